@@ -1,0 +1,186 @@
+#include "blocks/block_file.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+#include "blocks/statement_formatter.h"
+
+namespace orvex {
+
+namespace fs = std::filesystem;
+
+std::string HexByteText(int value) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  const auto b = static_cast<unsigned>(value) & 0xFFu;
+  return {kDigits[b >> 4], kDigits[b & 0xF]};
+}
+
+HexValue HexTextValue(std::string_view text) {
+  if (text.size() > 4) return {0, false};
+  HexValue result;
+  for (char c : text) {
+    result.value *= 16;
+    if (c >= '0' && c <= '9')
+      result.value += c - '0';
+    else if (c >= 'A' && c <= 'F')
+      result.value += c - 'A' + 10;
+    else
+      result.valid = false;
+  }
+  return result;
+}
+
+namespace {
+bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
+}  // namespace
+
+std::optional<BlockId> BlockIdFromFileName(std::string_view fileName) {
+  const std::string name = UpperAscii(fileName);
+  const size_t dot = name.rfind('.');
+  if (dot == std::string::npos || name.size() - dot != 4) return std::nullopt;
+  const char type = name[dot + 1];
+  if (std::string_view("DFOPS").find(type) == std::string_view::npos) return std::nullopt;
+  if (!IsHexDigit(name[dot + 2]) || !IsHexDigit(name[dot + 3])) return std::nullopt;
+  return BlockId{type, HexTextValue(name.substr(dot + 2, 2)).value};
+}
+
+BlockId SplitEditorFileName(std::string_view fileName) {
+  const std::string name = UpperAscii(fileName);
+  const size_t dot = name.rfind('.');
+  BlockId id;
+  if (dot == std::string::npos) return id;
+  if (dot + 1 < name.size()) id.type = name[dot + 1];
+  if (dot + 2 < name.size()) id.number = HexTextValue(name.substr(dot + 2, 2)).value;
+  return id;
+}
+
+std::string BlockFileName(std::string_view programName, char type, int number) {
+  return std::string(programName) + "." + type + HexByteText(number);
+}
+
+std::vector<std::string> SplitLines(std::string_view text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines.emplace_back(line);
+    start = end + 1;
+  }
+  return lines;
+}
+
+std::vector<StatementLine> ParseBlockText(std::string_view text, ParseOptions& options,
+                                          std::string* rewritten) {
+  std::vector<StatementLine> lines;
+  for (const std::string& raw : SplitLines(text)) {
+    std::string line = raw.substr(0, kMaxLineLength);
+    if (line.empty()) continue;
+    if (options.autoSyntax) {
+      line = StatementFormatter(line);
+      if (line.size() > kMaxLineLength) line.resize(kMaxLineLength);
+    }
+    lines.push_back(ParseStatementLine(line, options));
+  }
+  if (rewritten) {
+    rewritten->clear();
+    for (const StatementLine& l : lines) {
+      *rewritten += RenderStatementLine(l, options);
+      *rewritten += "\r\n";
+    }
+  }
+  return lines;
+}
+
+std::string RegisterEditorText(BlockStore& store, std::string_view fileName, std::string_view text,
+                               ParseOptions& options) {
+  std::string rewritten;
+  std::vector<StatementLine> lines = ParseBlockText(text, options, &rewritten);
+  const BlockId id = SplitEditorFileName(fileName);
+  store.Register(std::make_unique<BlockRecord>(id.type, static_cast<int16_t>(id.number),
+                                               std::move(lines)));
+  return rewritten;
+}
+
+std::optional<std::string> ReadFileBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return std::nullopt;
+  return bytes;
+}
+
+namespace {
+
+// Ordinary, visible files of dir, sorted by name so that every run sees them in
+// the same order.
+std::vector<fs::path> ListFiles(const fs::path& dir) {
+  std::vector<fs::path> files;
+  std::error_code ec;
+  for (fs::directory_iterator it(dir.empty() ? fs::path(".") : dir, ec), end; !ec && it != end;
+       it.increment(ec)) {
+    const fs::path& p = it->path();
+    const std::string name = p.filename().string();
+    if (name.empty() || name[0] == '.') continue;
+    std::error_code typeError;
+    if (!it->is_regular_file(typeError)) continue;
+    files.push_back(p);
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+}  // namespace
+
+void LoadProgramFiles(BlockStore& store, const fs::path& dir, std::string_view programName,
+                      ParseOptions& options) {
+  if (programName.empty()) return;
+  const std::string program = UpperAscii(programName);
+  for (const fs::path& file : ListFiles(dir)) {
+    const std::string name = UpperAscii(file.filename().string());
+    const size_t dot = name.rfind('.');
+    if (dot == std::string::npos || name.substr(0, dot) != program) continue;
+    const std::optional<BlockId> id = BlockIdFromFileName(name);
+    if (!id) continue;
+    if (store.Exists(id->type, id->number)) {
+      store.Directory().Add(id->type, static_cast<int16_t>(id->number));
+      continue;
+    }
+    const std::optional<std::string> text = ReadFileBytes(file);
+    if (!text) continue;
+    std::vector<StatementLine> lines = ParseBlockText(*text, options);
+    store.Register(std::make_unique<BlockRecord>(id->type, static_cast<int16_t>(id->number),
+                                                 std::move(lines)));
+  }
+}
+
+std::optional<fs::path> FindFileNoCase(const fs::path& dir, std::string_view fileName) {
+  const std::string wanted = UpperAscii(fileName);
+  std::error_code ec;
+  const fs::path exact = (dir.empty() ? fs::path(".") : dir) / std::string(fileName);
+  if (fs::is_regular_file(exact, ec)) return exact;
+  for (const fs::path& file : ListFiles(dir))
+    if (UpperAscii(file.filename().string()) == wanted) return file;
+  return std::nullopt;
+}
+
+ProgramChoice ProgramFromPath(std::string_view path) {
+  const fs::path p{std::string(path)};
+  ProgramChoice choice;
+  choice.directory = p.parent_path();
+  if (choice.directory.empty()) choice.directory = ".";
+  // The name is kept whole even past 8 characters: cutting it would lose the
+  // program's own files, whose names on disk are longer.
+  choice.programName = UpperAscii(p.stem().string());
+  return choice;
+}
+
+std::string NewBlockFileName(std::string_view name, char type, int number) {
+  return BlockFileName(name.substr(0, 8), type, number);
+}
+
+}  // namespace orvex

@@ -1,0 +1,64 @@
+// Helpers shared by the operation families: the operand checks every family makes
+// and the conversion of operand numbers with indirect substitution.
+#pragma once
+
+#include "blocks/block_store.h"
+#include "engine/code.h"
+#include "engine/plc_memory.h"
+
+namespace orvex {
+
+struct Engine;
+
+inline bool HasArea(const Code& c) { return c.area != Area::Absent; }
+inline bool HasBothTokens(const Code& c) { return c.area != Area::Absent && c.hasAddress; }
+inline bool HasNoTokens(const Code& c) { return c.area == Area::Absent && !c.hasAddress; }
+// A statement with exactly one operand token (in the area field).
+inline bool HasOneToken(const Code& c) { return c.area != Area::Absent && !c.hasAddress; }
+
+inline void Fail(PlcMemory& m, uint8_t error) { m.errorCode = error; }
+
+// The operand number of the statement: the written whole number, or, after B, the
+// fetched byte (the written number must then be 0). Sets error 1 and answers false
+// when the number cannot be used. Always consumes IndirectPending.
+inline bool OperandNumber(PlcMemory& m, const Code& c, int& n) {
+  if (m.indirectPending) {
+    m.indirectPending = 0;
+    if (c.wholeError || c.whole != 0) {
+      Fail(m, kErrSyntax);
+      return false;
+    }
+    n = m.indirectLow;
+    return true;
+  }
+  if (c.wholeError) {
+    Fail(m, kErrSyntax);
+    return false;
+  }
+  n = c.whole;
+  return true;
+}
+
+// The same for bit addresses: after B the written address must be 0.0 and the bit
+// is IndirectHigh modulo 8.
+inline bool OperandBit(PlcMemory& m, const Code& c, int& byte, int& bit) {
+  if (m.indirectPending) {
+    m.indirectPending = 0;
+    if (c.bitError || c.byteNumber != 0 || c.bitNumber != 0) {
+      Fail(m, kErrSyntax);
+      return false;
+    }
+    byte = m.indirectLow;
+    bit = m.indirectHigh % 8;
+    return true;
+  }
+  if (c.bitError) {
+    Fail(m, kErrSyntax);
+    return false;
+  }
+  byte = c.byteNumber;
+  bit = c.bitNumber;
+  return true;
+}
+
+}  // namespace orvex

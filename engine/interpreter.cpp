@@ -1,0 +1,202 @@
+#include "engine/interpreter.h"
+
+#include "blocks/codepage.h"
+#include "engine/ops_bit.h"
+#include "engine/ops_flow.h"
+#include "engine/ops_misc.h"
+#include "engine/ops_timer.h"
+#include "engine/ops_word.h"
+
+namespace orvex {
+
+std::string ErrorText(int number) {
+  switch (number) {
+    case 1:
+      return "Error de Sintaxis.";
+    case 2:
+      return "ENTRADA / SALIDA fuera de rango";
+    case 3:
+      return "MODULO DE DATOS fuera de rango";
+    case 4:
+      return "MARCA fuera de rango";
+    case 5:
+      return "TEMPORIZADOR fuera rango";
+    case 6:
+      return "DATO fuera de rango";
+    case 7:
+      return "No existe el MODULO DE DATOS";
+    case 8:
+      return "CONTADOR fuera de rango";
+    case 9:
+      return "CONSTANTE fuera de rango";
+    case 10:
+      return "No se ha abierto el paréntesis.";
+    case 11:
+      return "No existe el MODULO DE PROGRAMA";
+    case 12:
+      return "Los comentarios deben empezar por  \"  ;  \"";
+    case 13:
+      return "La MARCA se encuentra repetida";
+    case 14:
+      return "No se encuentra la MARCA llamada";
+    case 15:
+      return "Error en representación BCD";
+    case 16:
+      return "Tiempo de ciclo excedido";
+    default:
+      return {};
+  }
+}
+
+namespace {
+
+// A line outside the block (an empty block, or a position that no longer
+// exists) reads as a line without mnemonic.
+const Code kEmptyLine{};
+
+inline const Code& CodeAt(const BlockRecord& block, int line) {
+  return line >= 1 && line <= block.LineCount() ? block.LineCode(line) : kEmptyLine;
+}
+
+inline void Read(PlcMemory& m, const BlockRecord& block, int line) {
+  if (line >= 1 && line <= block.LineCount()) {
+    m.currentBreak = block.Line(line).breakpoint ? 1 : 0;
+    if (block.LineCode(line).commentError) m.errorCode = kErrComment;
+  } else {
+    m.currentBreak = 0;
+  }
+}
+
+inline void Dispatch(Engine& e, const Code& c) {
+  switch (c.op) {
+    case Op::None:
+      break;
+    case Op::Unknown:
+      Fail(e.mem, kErrSyntax);
+      break;
+#define ORVEX_STATEMENT(id, text) \
+  case Op::id:                    \
+    Exec##id(e, c);               \
+    break;
+#include "engine/statements.def"
+#undef ORVEX_STATEMENT
+  }
+}
+
+void Report(Engine& e, Host& host, const BlockRecord& block, int line) {
+  PlcMemory& m = e.mem;
+  // ErrorStop first: ticks that arrive while the box is open stop the simulation
+  // instead of running another pass.
+  m.errorStop = 1;
+  m.loadRequired = 0;
+  const ErrorReport report = BuildErrorReport(block, line, m.errorCode);
+  host.MessageBox(report.text, report.caption, mb::kOk);
+  m.errorCode = kErrNone;
+}
+
+}  // namespace
+
+void ReadStatement(PlcMemory& mem, const BlockRecord& block, int line) { Read(mem, block, line); }
+
+std::string StatementText(const BlockRecord& block, int line) {
+  if (line < 1 || line > block.LineCount()) return {};
+  // Only lines without a label render differently before and after the first
+  // label of the run, and those are blank or comment lines, which never fail.
+  ParseOptions options;
+  options.labelColumnSeen = true;
+  return RenderStatementLine(block.Line(line), options);
+}
+
+ErrorReport BuildErrorReport(const BlockRecord& block, int line, int errorNumber) {
+  ErrorReport report;
+  report.caption = "Error " + std::to_string(errorNumber) + " en línea nº: " +
+                   std::to_string(line) + " del módulo " + BlockTypeName(block.Type()) +
+                   std::to_string(block.Number());
+  std::string text = Cp1252ToUtf8(StatementText(block, line));
+  text += "\r\n\r\n";
+  std::string message = ErrorText(errorNumber);
+  // The string table holds texts of at most 79 characters.
+  if (message.size() > 79) message.resize(79);
+  text += message;
+  // Tabs cannot be shown in a message box: the first 80 characters get blanks.
+  size_t chars = 0;
+  for (size_t i = 0; i < text.size() && chars < 80; ++i) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    if ((b & 0xC0) == 0x80) continue;  // continuation byte of a UTF-8 character
+    if (text[i] == '\t') text[i] = ' ';
+    ++chars;
+  }
+  report.text = std::move(text);
+  return report;
+}
+
+void EnterStepMode(PlcMemory& mem, Host& host) {
+  mem.stepMode = 1;
+  host.OpenStepWindow();
+  host.CheckCommand(214, true);
+}
+
+void LeaveStepMode(PlcMemory& mem, Host& host) {
+  mem.stepMode = 0;
+  mem.stepHalt = 0;
+  mem.runRequested = 0;
+  host.CloseStepWindow();
+  host.CheckCommand(214, false);
+}
+
+void RunPass(Engine& e, Host& host) {
+  PlcMemory& m = e.mem;
+  if (!m.simulationRunning || !m.currentBlock) return;
+  m.currentLine = m.resumeLine;
+  int64_t executed = 0;
+  for (;;) {
+    const BlockRecord* block = m.currentBlock;
+    const int line = m.currentLine;
+    Read(m, *block, line);
+
+    if (m.stepMode) {
+      m.stepHalt = 1;
+      if (m.runRequested) LeaveStepMode(m, host);
+    } else if (m.currentBreak) {
+      m.stepHalt = 1;
+      m.runRequested = 0;
+      EnterStepMode(m, host);
+      m.resumeLine = m.currentLine;
+      return;
+    }
+
+    m.currentLine = static_cast<int16_t>(m.currentLine + 1);
+    Dispatch(e, CodeAt(*block, line));
+    if (++executed > e.statementBudget && m.errorCode == kErrNone) m.errorCode = kErrCycleTime;
+
+    if (m.errorCode != kErrNone) {
+      const bool runaway = m.errorCode == kErrCycleTime;
+      Report(e, host, *block, line);
+      // A runaway pass ends here; the stop happens at the next tick.
+      if (runaway) return;
+    } else {
+      while (m.currentLine > m.currentBlock->LineCount() && !m.callStack.empty()) {
+        const CallFrame frame = m.callStack.back();
+        m.callStack.pop_back();
+        const BlockRecord* caller = e.store ? e.store->Find(frame.blockType, frame.blockNumber)
+                                            : nullptr;
+        if (!caller) break;
+        m.currentBlock = caller;
+        m.currentLine = frame.returnLine;
+        m.currentDb = frame.savedDb;
+      }
+    }
+
+    m.resumeLine = m.currentLine;
+    const bool ended = m.currentLine > m.currentBlock->LineCount();
+    if (ended) {
+      m.rlo = 1;
+      m.loadRequired = 0;
+      m.firstQuery = 1;
+      m.resumeLine = 1;
+    }
+    if (!m.simulationRunning || ended || m.stepHalt) return;
+  }
+}
+
+}  // namespace orvex

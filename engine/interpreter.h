@@ -1,0 +1,52 @@
+// The execution loop: one pass runs the main block from ResumeLine to its end
+// through any called blocks (in step mode exactly one statement), dispatching each
+// decoded statement to its operation family and reporting the first error of a
+// statement in a message box.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "blocks/block_store.h"
+#include "engine/host.h"
+#include "engine/plc_memory.h"
+
+namespace orvex {
+
+// The string-table text of an error number, UTF-8; empty for unknown numbers.
+std::string ErrorText(int number);
+
+// What a pass works on. The store may be absent (no program loaded).
+struct Engine {
+  PlcMemory& mem;
+  const BlockStore* store = nullptr;
+  // A pass that executes more statements than this ends with error 16: a program
+  // that loops or recurses for ever must not freeze the program. A count, not a
+  // time, so that the same program stops at the same statement everywhere.
+  int64_t statementBudget = kDefaultStatementBudget;
+  static constexpr int64_t kDefaultStatementBudget = 20'000'000;
+};
+
+void RunPass(Engine& engine, Host& host);
+
+// Makes line n of block the current statement: copies its breakpoint flag to
+// CurrentBreak and sets ErrorCode 12 for a comment that does not begin with ";".
+void ReadStatement(PlcMemory& mem, const BlockRecord& block, int line);
+
+// The display text of a line (label field, tab, mnemonic, operands, comment), as
+// Windows-1252 bytes.
+std::string StatementText(const BlockRecord& block, int line);
+
+// Step mode: entering it opens the step window, leaving it closes the window and
+// clears StepMode, StepHalt and RunRequested.
+void EnterStepMode(PlcMemory& mem, Host& host);
+void LeaveStepMode(PlcMemory& mem, Host& host);
+
+// The error report of a failing statement: caption and text as shown.
+struct ErrorReport {
+  std::string caption;
+  std::string text;
+};
+ErrorReport BuildErrorReport(const BlockRecord& block, int line, int errorNumber);
+
+}  // namespace orvex

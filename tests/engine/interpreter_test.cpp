@@ -1,0 +1,149 @@
+#include "engine/interpreter.h"
+
+#include <gtest/gtest.h>
+
+#include "support/program.h"
+
+namespace orvex {
+namespace {
+
+using test::Machine;
+
+TEST(RunPass, NopAndBldRunToTheEndOfTheCycle) {
+  Machine m;
+  m.Main("NOP 0\nNOP 1\nNOP\nBLD 130\nBLD 131\nBLD 255\n;only a comment\nM1:");
+  m.mem.rlo = 0;
+  m.mem.firstQuery = 0;
+  m.Cycle();
+  EXPECT_TRUE(m.host.boxes.empty());
+  EXPECT_EQ(m.mem.resumeLine, 1);
+  EXPECT_EQ(m.mem.rlo, 1);
+  EXPECT_EQ(m.mem.firstQuery, 1);
+  EXPECT_EQ(m.mem.loadRequired, 0);
+  EXPECT_EQ(m.mem.errorStop, 0);
+  EXPECT_EQ(m.mem.currentBlock, m.store.Find('O', 1));
+}
+
+TEST(RunPass, DoesNothingWhileTheSimulationIsOff) {
+  Machine m;
+  m.Main("XX");
+  m.mem.currentBlock = m.store.Find('O', 1);
+  m.mem.simulationRunning = 0;
+  RunPass(m.engine, m.host);
+  EXPECT_TRUE(m.host.boxes.empty());
+}
+
+struct ErrorCase {
+  const char* name;
+  const char* program;  // the failing statement is the last line
+  int line;
+  const char* caption;
+  const char* text;
+};
+
+TEST(RunPass, ErrorReportsTable) {
+  const ErrorCase cases[] = {
+      {"unknown mnemonic", "NOP 0\nXX", 2, "Error 1 en línea nº: 2 del módulo OB1",
+       "      : XX   \r\n\r\nError de Sintaxis."},
+      {"NOP 2", "NOP 2", 1, "Error 1 en línea nº: 1 del módulo OB1",
+       "      : NOP 2  \r\n\r\nError de Sintaxis."},
+      {"NOP with two tokens", "NOP 0 1", 1, "Error 1 en línea nº: 1 del módulo OB1",
+       "      : NOP 0 1 \r\n\r\nError de Sintaxis."},
+      {"BLD 129", "BLD 129", 1, "Error 1 en línea nº: 1 del módulo OB1",
+       "      : BLD 129  \r\n\r\nError de Sintaxis."},
+      {"BLD without operand", "BLD", 1, "Error 1 en línea nº: 1 del módulo OB1",
+       "      : BLD   \r\n\r\nError de Sintaxis."},
+      {"mnemonics compare case-sensitively after upper-casing", "nop 0\nnOp x", 2,
+       "Error 1 en línea nº: 2 del módulo OB1", "      : NOP X  \r\n\r\nError de Sintaxis."},
+  };
+  for (const ErrorCase& c : cases) {
+    Machine m;
+    m.Main(c.program);
+    m.Cycle();
+    ASSERT_EQ(m.host.boxes.size(), 1u) << c.name;
+    EXPECT_EQ(m.host.boxes[0].caption, c.caption) << c.name;
+    EXPECT_EQ(m.host.boxes[0].text, c.text) << c.name;
+    EXPECT_EQ(m.host.boxes[0].style, mb::kOk) << c.name;
+    EXPECT_EQ(m.mem.errorStop, 1) << c.name;
+    EXPECT_EQ(m.mem.loadRequired, 0) << c.name;
+    EXPECT_EQ(m.mem.errorCode, 0) << c.name;
+  }
+}
+
+TEST(RunPass, ErrorCaptionNamesTheBlockType) {
+  Machine m;
+  m.Add('P', 3, "NOP 0\nNOP 0\nNOP 0\nNOP 0\nNOP 0\nNOP 0\nQQ E 1.0");
+  m.mem.currentBlock = m.store.Find('P', 3);
+  m.mem.simulationRunning = 1;
+  RunPass(m.engine, m.host);
+  ASSERT_EQ(m.host.boxes.size(), 1u);
+  EXPECT_EQ(m.host.boxes[0].caption, "Error 1 en línea nº: 7 del módulo PB3");
+}
+
+TEST(RunPass, AnErrorDoesNotEndThePassByItself) {
+  Machine m;
+  m.Main("XX\nYY");
+  m.Cycle();
+  EXPECT_EQ(m.host.boxes.size(), 2u) << "without a tick in between, both lines run";
+  EXPECT_EQ(m.mem.resumeLine, 1);
+}
+
+TEST(RunPass, EmptyMainBlockEndsTheCycle) {
+  Machine m;
+  m.Main("");
+  m.Cycle();
+  EXPECT_TRUE(m.host.boxes.empty());
+  EXPECT_EQ(m.mem.resumeLine, 1);
+}
+
+TEST(RunPass, BreakpointStopsBeforeItsLineAndStepModeRunsOneStatement) {
+  Machine m;
+  m.Main("NOP 0\nNOP 0 ;@\nNOP 1\nNOP 0");
+  m.Cycle();
+  EXPECT_EQ(m.mem.stepMode, 1);
+  EXPECT_EQ(m.mem.stepHalt, 1);
+  EXPECT_EQ(m.mem.resumeLine, 2) << "the breakpoint line is not executed yet";
+  EXPECT_EQ(m.host.stepOpened, 1);
+  EXPECT_EQ(m.host.checks, std::vector<int>{214});
+
+  m.mem.stepHalt = 0;  // the step button
+  m.Cycle();
+  EXPECT_EQ(m.mem.resumeLine, 3);
+  EXPECT_EQ(m.mem.stepHalt, 1);
+
+  m.mem.stepHalt = 0;  // the run button
+  m.mem.runRequested = 1;
+  m.Cycle();
+  EXPECT_EQ(m.mem.stepMode, 0);
+  EXPECT_EQ(m.host.stepClosed, 1);
+  EXPECT_EQ(m.mem.resumeLine, 1) << "runs freely to the end of the cycle";
+
+  m.Cycle();
+  EXPECT_EQ(m.mem.stepMode, 1) << "the next cycle stops at the breakpoint again";
+  EXPECT_EQ(m.mem.resumeLine, 2);
+}
+
+TEST(ReadStatement, BreakpointAndCommentError) {
+  Machine m;
+  m.Main("NOP 0 ;@\nNOP 0 1 X");
+  const BlockRecord& b = *m.store.Find('O', 1);
+  ReadStatement(m.mem, b, 1);
+  EXPECT_EQ(m.mem.currentBreak, 1);
+  EXPECT_EQ(m.mem.errorCode, 0);
+  ReadStatement(m.mem, b, 2);
+  EXPECT_EQ(m.mem.currentBreak, 0);
+  EXPECT_EQ(m.mem.errorCode, 12);
+  EXPECT_EQ(StatementText(b, 1), "      :\tNOP\t0\t\t;@");
+}
+
+TEST(ErrorReport, TabsBecomeBlanksOnlyInTheFirst80Characters) {
+  Machine m;
+  m.Main("XX ;" + std::string(70, 'A'));
+  const ErrorReport r = BuildErrorReport(*m.store.Find('O', 1), 1, 1);
+  EXPECT_EQ(r.text.find('\t'), std::string::npos);
+  EXPECT_EQ(ErrorText(10), "No se ha abierto el paréntesis.");
+  EXPECT_EQ(ErrorText(16), "Tiempo de ciclo excedido");
+}
+
+}  // namespace
+}  // namespace orvex

@@ -1,0 +1,72 @@
+// Small fixtures for engine tests: a store built from statement-list text, a host
+// that records every message box, and a runner that executes a main block.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "blocks/block_file.h"
+#include "blocks/block_store.h"
+#include "engine/host.h"
+#include "engine/interpreter.h"
+#include "engine/plc_memory.h"
+
+namespace orvex::test {
+
+struct Box {
+  std::string text;
+  std::string caption;
+  unsigned style = 0;
+};
+
+class RecordingHost : public Host {
+ public:
+  int MessageBox(std::string_view text, std::string_view caption, unsigned style) override {
+    boxes.push_back({std::string(text), std::string(caption), style});
+    if (!answers.empty()) {
+      const int a = answers.front();
+      answers.erase(answers.begin());
+      return a;
+    }
+    return mb::DefaultAnswer(style);
+  }
+  void Beep() override { ++beeps; }
+  void OpenStepWindow() override { ++stepOpened; }
+  void CloseStepWindow() override { ++stepClosed; }
+  void CheckCommand(int command, bool checked) override {
+    checks.push_back(checked ? command : -command);
+  }
+
+  std::vector<Box> boxes;
+  std::vector<int> answers;
+  std::vector<int> checks;
+  int beeps = 0;
+  int stepOpened = 0;
+  int stepClosed = 0;
+};
+
+// Lines joined by "\n" parsed as a block.
+std::unique_ptr<BlockRecord> MakeBlock(char type, int number, const std::string& text);
+
+// A memory with a store holding the given blocks; Run() makes the main block
+// current and runs passes as the engine tick would, without a timer list.
+class Machine {
+ public:
+  Machine();
+  void Add(char type, int number, const std::string& text);
+  // OB 1 from the text; answers this for chaining.
+  Machine& Main(const std::string& text);
+  // One pass of the main block (OB 1, else PB 1) from its first line.
+  void Cycle();
+  void Cycles(int n) {
+    for (int i = 0; i < n; ++i) Cycle();
+  }
+
+  PlcMemory mem;
+  BlockStore store;
+  RecordingHost host;
+  Engine engine{mem, &store};
+};
+
+}  // namespace orvex::test
