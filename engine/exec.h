@@ -61,4 +61,15 @@ inline bool OperandBit(PlcMemory& m, const Code& c, int& byte, int& bit) {
   return true;
 }
 
+// Resolves a pending "O" entry: pops it and puts its saved RLO into ScanBit.
+// Answers false, changing nothing, when the top entry is not a pending "O".
+inline bool PopPendingOr(PlcMemory& m) {
+  if (m.nestingStack.empty()) return false;
+  const NestingEntry& top = m.nestingStack.back();
+  if (top.kind[0] != 'O' || top.kind[1] != 0) return false;
+  m.scanBit = top.savedRlo;
+  m.nestingStack.pop_back();
+  return true;
+}
+
 }  // namespace orvex
