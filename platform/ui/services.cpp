@@ -1,0 +1,218 @@
+#include "platform/ui/services.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "engine/host.h"
+
+namespace orvex {
+
+namespace {
+
+QString PlainLines(const QString& text) {
+  QString s = text;
+  s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  return s;
+}
+
+QMessageBox::Icon BoxIcon(unsigned style) {
+  switch (style & mb::kIconMask) {
+    case mb::kIconStop:
+      return QMessageBox::Critical;
+    case mb::kIconQuestion:
+      return QMessageBox::Question;
+    case mb::kIconExclamation:
+      return QMessageBox::Warning;
+    case mb::kIconInformation:
+      return QMessageBox::Information;
+    default:
+      return QMessageBox::NoIcon;
+  }
+}
+
+struct BoxButton {
+  QMessageBox::StandardButton button;
+  int answer;
+};
+
+std::vector<BoxButton> BoxButtons(unsigned style) {
+  switch (style & mb::kButtonMask) {
+    case mb::kOkCancel:
+      return {{QMessageBox::Ok, mb::kIdOk}, {QMessageBox::Cancel, mb::kIdCancel}};
+    case mb::kYesNoCancel:
+      return {{QMessageBox::Yes, mb::kIdYes},
+              {QMessageBox::No, mb::kIdNo},
+              {QMessageBox::Cancel, mb::kIdCancel}};
+    case mb::kYesNo:
+      return {{QMessageBox::Yes, mb::kIdYes}, {QMessageBox::No, mb::kIdNo}};
+    case mb::kRetryCancel:
+      return {{QMessageBox::Retry, mb::kIdRetry}, {QMessageBox::Cancel, mb::kIdCancel}};
+    default:
+      return {{QMessageBox::Ok, mb::kIdOk}};
+  }
+}
+
+// The Spanish names of the buttons, as every box of the program shows them.
+QString ButtonText(QMessageBox::StandardButton button) {
+  switch (button) {
+    case QMessageBox::Ok:
+      return QStringLiteral("Aceptar");
+    case QMessageBox::Cancel:
+      return QStringLiteral("Cancelar");
+    case QMessageBox::Yes:
+      return QStringLiteral("&Sí");
+    case QMessageBox::No:
+      return QStringLiteral("&No");
+    case QMessageBox::Retry:
+      return QStringLiteral("&Reintentar");
+    default:
+      return {};
+  }
+}
+
+// A dialog shown under the wait cursor still wants the arrow.
+class ArrowWhileWaiting {
+ public:
+  explicit ArrowWhileWaiting(int waitDepth) : active_(waitDepth > 0) {
+    if (active_) QApplication::setOverrideCursor(Qt::ArrowCursor);
+  }
+  ~ArrowWhileWaiting() {
+    if (active_) QApplication::restoreOverrideCursor();
+  }
+  ArrowWhileWaiting(const ArrowWhileWaiting&) = delete;
+  ArrowWhileWaiting& operator=(const ArrowWhileWaiting&) = delete;
+
+ private:
+  bool active_;
+};
+
+}  // namespace
+
+QtServices::~QtServices() {
+  while (waitDepth_ > 0) setWaitCursor(false);
+}
+
+int QtServices::messageBox(QWidget* owner, const QString& text, const QString& caption,
+                           unsigned style) {
+  QMessageBox box(BoxIcon(style), caption, PlainLines(text), QMessageBox::NoButton, owner);
+  const std::vector<BoxButton> buttons = BoxButtons(style);
+  for (const BoxButton& b : buttons) box.addButton(b.button)->setText(ButtonText(b.button));
+  box.setDefaultButton(buttons.front().button);
+  ArrowWhileWaiting arrow(waitDepth_);
+  const int pressed = box.exec();
+  for (const BoxButton& b : buttons)
+    if (pressed == b.button) return b.answer;
+  // Escape or the title bar's close button: Cancel where the box has one.
+  for (const BoxButton& b : buttons)
+    if (b.answer == mb::kIdCancel || b.answer == mb::kIdNo) return b.answer;
+  return buttons.front().answer;
+}
+
+void QtServices::beep() { QApplication::beep(); }
+
+void QtServices::setWaitCursor(bool on) {
+  if (on) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    ++waitDepth_;
+  } else if (waitDepth_ > 0) {
+    QApplication::restoreOverrideCursor();
+    --waitDepth_;
+  }
+}
+
+bool QtServices::openFile(QWidget* owner, const QString& caption, const QStringList& filters,
+                          QString& path) {
+  QFileDialog dialog(owner, caption);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setNameFilters(filters);
+  if (!path.isEmpty()) dialog.selectFile(path);
+  ArrowWhileWaiting arrow(waitDepth_);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+  path = dialog.selectedFiles().front();
+  return true;
+}
+
+bool QtServices::saveFile(QWidget* owner, const QString& caption, const QStringList& filters,
+                          QString& path) {
+  QFileDialog dialog(owner, caption);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setNameFilters(filters);
+  if (!path.isEmpty()) dialog.selectFile(path);
+  ArrowWhileWaiting arrow(waitDepth_);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+  path = dialog.selectedFiles().front();
+  return true;
+}
+
+bool QtServices::chooseFont(QWidget* owner, QFont& font) {
+  bool ok = false;
+  ArrowWhileWaiting arrow(waitDepth_);
+  const QFont chosen = QFontDialog::getFont(&ok, font, owner);
+  if (ok) font = chosen;
+  return ok;
+}
+
+int QtServices::execDialog(QDialog& dialog) {
+  ArrowWhileWaiting arrow(waitDepth_);
+  return dialog.exec();
+}
+
+int ScriptedServices::messageBox(QWidget* owner, const QString& text, const QString& caption,
+                                 unsigned style) {
+  (void)owner;
+  boxes.push_back({text, caption, style});
+  if (answers.empty()) return mb::DefaultAnswer(style);
+  const int answer = answers.front();
+  answers.pop_front();
+  return answer;
+}
+
+bool ScriptedServices::nextPath(QString& path) {
+  if (paths.empty()) return false;
+  const QString next = paths.front();
+  paths.pop_front();
+  if (next.isEmpty()) return false;
+  path = next;
+  return true;
+}
+
+bool ScriptedServices::openFile(QWidget* owner, const QString& caption,
+                                const QStringList& filters, QString& path) {
+  (void)owner;
+  fileRequests.push_back({caption, filters, false});
+  return nextPath(path);
+}
+
+bool ScriptedServices::saveFile(QWidget* owner, const QString& caption,
+                                const QStringList& filters, QString& path) {
+  (void)owner;
+  fileRequests.push_back({caption, filters, true});
+  return nextPath(path);
+}
+
+bool ScriptedServices::chooseFont(QWidget* owner, QFont& font) {
+  (void)owner;
+  ++fontRequests;
+  if (fonts.empty()) return false;
+  const QFont next = fonts.front();
+  fonts.pop_front();
+  if (next.family().isEmpty()) return false;
+  font = next;
+  return true;
+}
+
+int ScriptedServices::execDialog(QDialog& dialog) {
+  dialogs.push_back(dialog.windowTitle());
+  if (dialogScripts.empty()) return QDialog::Accepted;
+  const std::function<int(QDialog&)> script = std::move(dialogScripts.front());
+  dialogScripts.pop_front();
+  return script(dialog);
+}
+
+}  // namespace orvex

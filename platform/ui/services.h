@@ -1,0 +1,111 @@
+// The desktop services every window uses: message boxes, the beep, the wait
+// cursor and the common dialogs (file open and save, fonts, the about box).
+//
+// Windows reach them through one Services object so that the tests can script
+// them: QtServices shows the real dialogs, ScriptedServices records what was
+// asked and answers from queues.
+#pragma once
+
+#include <QFont>
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <functional>
+#include <vector>
+
+class QDialog;
+class QWidget;
+
+namespace orvex {
+
+class Services {
+ public:
+  virtual ~Services() = default;
+
+  // A modal box in the Windows manner: style holds a button set and an icon of
+  // mb:: (engine/host.h), the answer is an mb::kId* number. Lines of text may be
+  // separated by CR LF. Ticks keep arriving while it is shown.
+  virtual int messageBox(QWidget* owner, const QString& text, const QString& caption,
+                         unsigned style) = 0;
+  virtual void beep() = 0;
+  // Nested: every true needs its false.
+  virtual void setWaitCursor(bool on) = 0;
+
+  // The file dialogs; filters in Qt's form ("Módulos OB 1 (*.O01 *.o01)"). The
+  // open dialog accepts only files that exist. False when cancelled.
+  virtual bool openFile(QWidget* owner, const QString& caption, const QStringList& filters,
+                        QString& path) = 0;
+  virtual bool saveFile(QWidget* owner, const QString& caption, const QStringList& filters,
+                        QString& path) = 0;
+  // The font dialog, starting from font; false when cancelled.
+  virtual bool chooseFont(QWidget* owner, QFont& font) = 0;
+  // Runs a modal dialog of the program (about box, module dialogs, ...) and
+  // answers its QDialog result.
+  virtual int execDialog(QDialog& dialog) = 0;
+};
+
+class QtServices : public Services {
+ public:
+  ~QtServices() override;
+  int messageBox(QWidget* owner, const QString& text, const QString& caption,
+                 unsigned style) override;
+  void beep() override;
+  void setWaitCursor(bool on) override;
+  bool openFile(QWidget* owner, const QString& caption, const QStringList& filters,
+                QString& path) override;
+  bool saveFile(QWidget* owner, const QString& caption, const QStringList& filters,
+                QString& path) override;
+  bool chooseFont(QWidget* owner, QFont& font) override;
+  int execDialog(QDialog& dialog) override;
+
+ private:
+  int waitDepth_ = 0;
+};
+
+// Records every box and dialog; answers from the queues, or as a user who
+// presses Enter would (the first button, cancel for the file dialogs).
+class ScriptedServices : public Services {
+ public:
+  struct Box {
+    QString text;  // as given, CR LF kept
+    QString caption;
+    unsigned style = 0;
+  };
+  struct FileRequest {
+    QString caption;
+    QStringList filters;
+    bool save = false;
+  };
+
+  int messageBox(QWidget* owner, const QString& text, const QString& caption,
+                 unsigned style) override;
+  void beep() override { ++beeps; }
+  void setWaitCursor(bool on) override { waitDepth += on ? 1 : -1; }
+  bool openFile(QWidget* owner, const QString& caption, const QStringList& filters,
+                QString& path) override;
+  bool saveFile(QWidget* owner, const QString& caption, const QStringList& filters,
+                QString& path) override;
+  bool chooseFont(QWidget* owner, QFont& font) override;
+  // Records the dialog's window title; a queued script may fill the dialog in
+  // and answers the result, else the dialog is accepted as it stands.
+  int execDialog(QDialog& dialog) override;
+
+  // Answers and paths used first in first out; an empty path string in paths
+  // stands for a cancelled dialog.
+  std::deque<int> answers;
+  std::deque<QString> paths;
+  std::deque<QFont> fonts;  // an empty family stands for a cancelled dialog
+  std::deque<std::function<int(QDialog&)>> dialogScripts;
+
+  std::vector<Box> boxes;
+  std::vector<FileRequest> fileRequests;
+  int beeps = 0;
+  int waitDepth = 0;
+  QStringList dialogs;  // window titles of the dialogs run, in order
+  int fontRequests = 0;
+
+ private:
+  bool nextPath(QString& path);
+};
+
+}  // namespace orvex

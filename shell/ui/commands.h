@@ -1,0 +1,80 @@
+// The main menu "Commands": every popup and command of the main window, as data.
+// The menu bar is built from this table, and every command is dispatched by its
+// number.
+#pragma once
+
+#include <array>
+#include <span>
+
+namespace orvex {
+
+namespace cmd {
+// Archivo
+inline constexpr int kNew = 24331;
+inline constexpr int kOpen = 24332;
+inline constexpr int kSave = 24333;
+inline constexpr int kSaveAs = 24334;
+inline constexpr int kClose = 24338;
+inline constexpr int kPrint = 103;
+inline constexpr int kExit = 24340;
+// Edición (handled by the program editors)
+inline constexpr int kUndo = 24325;
+inline constexpr int kCut = 24320;
+inline constexpr int kCopy = 24321;
+inline constexpr int kPaste = 24322;
+inline constexpr int kDelete = 24323;
+inline constexpr int kClearAll = 24324;
+inline constexpr int kFind = 24326;
+inline constexpr int kReplace = 24327;
+inline constexpr int kFindNext = 24328;
+// Configuración
+inline constexpr int kDigitalModule = 401;
+inline constexpr int kAnalogModule = 402;
+inline constexpr int kSaveModules = 403;
+inline constexpr int kLoadModules = 404;
+inline constexpr int kClearModules = 405;
+inline constexpr int kFonts = 406;
+inline constexpr int kStatusPort = 407;
+inline constexpr int kAutoSyntax = 408;
+inline constexpr int kAutoMinimize = 409;
+// Simulación: 211 to 214 in engine/simulation.h
+inline constexpr int kBreakpoint = 215;
+inline constexpr int kClearBreakpoints = 216;
+inline constexpr int kServer = 217;
+// Módulos (block transfer)
+inline constexpr int kSend = 501;
+inline constexpr int kReceive = 502;
+inline constexpr int kEraseBlocks = 503;
+inline constexpr int kConvertS5d = 504;
+inline constexpr int kS5dDirectory = 505;
+// Autómata
+inline constexpr int kAgRun = 601;
+inline constexpr int kAgStop = 602;
+inline constexpr int kAgErase = 603;
+inline constexpr int kAgDirectory = 604;
+inline constexpr int kAgCompress = 605;
+inline constexpr int kAgStatus = 606;
+// Ventana
+inline constexpr int kArrangeIcons = 24335;
+inline constexpr int kTile = 24336;
+inline constexpr int kCascade = 24337;
+// Ayuda
+inline constexpr int kAbout = 900;
+}  // namespace cmd
+
+struct MenuCommand {
+  int number;        // 0 is a separator line
+  const char* text;  // "&" marks the mnemonic; after "\t" the accelerator shown
+  bool grayed;       // state at start
+};
+
+struct MenuPopup {
+  const char* title;
+  std::span<const MenuCommand> commands;
+};
+
+// The popups in menu-bar order; the seventh ("&Ventana") carries the window list.
+std::span<const MenuPopup> MainMenu();
+inline constexpr int kWindowMenuIndex = 6;
+
+}  // namespace orvex

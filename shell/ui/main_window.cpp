@@ -1,0 +1,420 @@
+#include "shell/ui/main_window.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
+#include <QFontInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+
+#include "platform/ui/pictures.h"
+#include "platform/ui/services.h"
+#include "rack/ui/rack_window.h"
+#include "shell/ui/about_dialog.h"
+#include "shell/ui/commands.h"
+
+namespace orvex {
+
+namespace {
+
+QString Utf8(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+bool StartTimer(QTimer& timer) {
+  timer.start();
+  return timer.isActive();
+}
+
+// The commands a program editor handles; grayed while none is open.
+constexpr int kEditorCommands[] = {
+    cmd::kCut,    cmd::kCopy,   cmd::kPaste,    cmd::kDelete,       cmd::kClearAll,
+    cmd::kUndo,   cmd::kFind,   cmd::kReplace,  cmd::kFindNext,     cmd::kSave,
+    cmd::kSaveAs, cmd::kArrangeIcons, cmd::kTile, cmd::kCascade, cmd::kClose,
+};
+
+const QColor kLightGray(192, 192, 192);
+
+}  // namespace
+
+QFont FontFromDescription(const FontDescription& description) {
+  QFont font(QString::fromStdString(description.face).left(31));
+  font.setPixelSize(description.height != 0 ? std::abs(description.height) : 13);
+  font.setWeight(description.bold ? QFont::Bold : QFont::Normal);
+  font.setItalic(description.italic);
+  font.setFixedPitch(false);
+  return font;
+}
+
+FontDescription DescriptionFromFont(const QFont& font) {
+  FontDescription d;
+  d.face = font.family().left(80).toStdString();
+  if (font.pixelSize() > 0) {
+    d.height = font.pixelSize();
+  } else {
+    const qreal dpi = qApp ? qApp->primaryScreen()->logicalDotsPerInchY() : 96.0;
+    d.height = qRound(font.pointSizeF() * dpi / 72.0);
+  }
+  d.bold = font.weight() >= QFont::Bold;
+  d.italic = font.italic();
+  return d;
+}
+
+MainWindow::MainWindow(Services& services, MainWindowOptions options, QWidget* parent)
+    : QMainWindow(parent),
+      services_(services),
+      options_(std::move(options)),
+      simulation_(*this),
+      settingsPath_(options_.settingsPath.empty() ? DefaultSettingsPath()
+                                                  : options_.settingsPath),
+      presetProgram_(options_.programPath) {
+  setObjectName(QStringLiteral("VentanaPrincipal"));
+  setWindowTitle(QStringLiteral("Orvex"));
+  setWindowIcon(NamedIcon(QStringLiteral("Zizizezu")));
+  setGeometry(0, 0, 640, 480);
+
+  mdi_ = new QMdiArea(this);
+  mdi_->setBackground(kLightGray);
+  mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  setCentralWidget(mdi_);
+  createMenus();
+
+  for (QTimer* timer : {&timer1_, &timer2_}) {
+    timer->setInterval(50);
+    timer->setTimerType(Qt::PreciseTimer);
+  }
+  connect(&timer1_, &QTimer::timeout, this, &MainWindow::onTimeBaseTick);
+  connect(&timer2_, &QTimer::timeout, this, &MainWindow::onEngineTick);
+}
+
+MainWindow::~MainWindow() {
+  timer1_.stop();
+  timer2_.stop();
+  // The rack belongs to the MDI area; it must not call back into a simulation
+  // that is going away.
+  if (rack_) rack_->closeFromProgram();
+}
+
+void MainWindow::createMenus() {
+  const std::span<const MenuPopup> popups = MainMenu();
+  for (size_t i = 0; i < popups.size(); ++i) {
+    const MenuPopup& popup = popups[i];
+    QMenu* menu = menuBar()->addMenu(QString::fromUtf8(popup.title));
+    for (const MenuCommand& c : popup.commands) {
+      if (c.number == 0) {
+        menu->addSeparator();
+        continue;
+      }
+      QAction* action = menu->addAction(QString::fromUtf8(c.text));
+      action->setData(c.number);
+      action->setEnabled(!c.grayed);
+      const int number = c.number;
+      connect(action, &QAction::triggered, this, [this, number] { onCommand(number); });
+      actions_.insert(number, action);
+    }
+    if (static_cast<int>(i) == kWindowMenuIndex) {
+      windowMenu_ = menu;
+      connect(menu, &QMenu::aboutToShow, this, &MainWindow::updateWindowMenu);
+    }
+  }
+  // The accelerator table "Ventanas".
+  commandAction(cmd::kCascade)->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F5));
+  commandAction(cmd::kTile)->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F4));
+  for (int number : {cmd::kAutoSyntax, cmd::kAutoMinimize, cmd::kStepByStep})
+    commandAction(number)->setCheckable(true);
+}
+
+QAction* MainWindow::commandAction(int number) const { return actions_.value(number); }
+
+// The window list below the arrangement commands, rebuilt each time the popup opens.
+void MainWindow::updateWindowMenu() {
+  for (QAction* action : windowMenu_->actions())
+    if (action->property("windowList").toBool()) {
+      windowMenu_->removeAction(action);
+      action->deleteLater();
+    }
+  const QList<QMdiSubWindow*> windows = mdi_->subWindowList();
+  if (windows.isEmpty()) return;
+  QAction* separator = windowMenu_->addSeparator();
+  separator->setProperty("windowList", true);
+  for (int i = 0; i < windows.size(); ++i) {
+    QMdiSubWindow* window = windows[i];
+    const QString text = i < 9 ? QStringLiteral("&%1 %2").arg(i + 1).arg(window->windowTitle())
+                               : QStringLiteral("%1 %2").arg(i + 1).arg(window->windowTitle());
+    QAction* action = windowMenu_->addAction(text);
+    action->setProperty("windowList", true);
+    action->setCheckable(true);
+    action->setChecked(window == mdi_->activeSubWindow());
+    connect(action, &QAction::triggered, this, [this, window] {
+      if (mdi_->subWindowList().contains(window)) mdi_->setActiveSubWindow(window);
+    });
+  }
+}
+
+void MainWindow::grayEditorCommands(bool grayed) {
+  for (int number : kEditorCommands) EnableCommand(number, !grayed);
+}
+
+bool MainWindow::createSystemTimer(QTimer& timer, const char* caption) {
+  for (;;) {
+    const bool started = options_.startTimer ? options_.startTimer(timer) : StartTimer(timer);
+    if (started) return true;
+    const int answer = services_.messageBox(this, QStringLiteral("No se puede crear el temporizador"),
+                                            QString::fromUtf8(caption), mb::kRetryCancel);
+    if (answer != mb::kIdRetry) return false;
+  }
+}
+
+bool MainWindow::setUp() {
+  grayEditorCommands(true);
+  if (!createSystemTimer(timer1_, "Lumet")) return false;
+  if (!createSystemTimer(timer2_, "ZIZIZEZU")) {
+    timer1_.stop();
+    return false;
+  }
+  readSettings();
+  simulation_.Memory().ResetAll();
+  CheckCommand(cmd::kAutoSyntax, settings_.autoSyntax);
+  CheckCommand(cmd::kAutoMinimize, settings_.autoMinimize);
+  setGeometry(settings_.posX, settings_.posY, settings_.width, settings_.height);
+  if (settings_.maximized == 1)
+    showMaximized();
+  else
+    show();
+  static const char* const kServerTexts[] = {"Servidor DDE", "Servidor MME", "Servidor NDDE"};
+  if (settings_.serverKind >= 1 && settings_.serverKind <= 3)
+    commandAction(cmd::kServer)->setText(QString::fromUtf8(kServerTexts[settings_.serverKind - 1]));
+  showAbout();
+  return true;
+}
+
+void MainWindow::readSettings() {
+  profile_ = ProfileFile::Load(settingsPath_);
+  settings_ = ReadSettings(profile_);
+  editorFont_ = FontFromDescription(settings_.editorFont);
+  statusFont_ = FontFromDescription(settings_.statusFont);
+  simulation_.Parsing().autoSyntax = settings_.autoSyntax;
+  simulation_.autoMinimize = settings_.autoMinimize;
+}
+
+bool MainWindow::writeSettings() {
+  const QRect place = (isMaximized() || isMinimized()) ? normalGeometry() : geometry();
+  settings_.posX = place.x();
+  settings_.posY = place.y();
+  settings_.width = place.width();
+  settings_.height = place.height();
+  settings_.maximized = (isMaximized() || isMinimized()) ? 1 : 0;
+  WriteSettings(settings_, profile_);
+  if (profile_.Save(settingsPath_)) return true;
+  services_.messageBox(this,
+                       QStringLiteral("No se puede escribir el fichero de configuración\r\n") +
+                           QString::fromStdString(settingsPath_.string()),
+                       QStringLiteral("ERROR"), mb::kOk | mb::kIconStop);
+  return false;
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  if (shutDown_) {
+    event->accept();
+    return;
+  }
+  timer1_.stop();
+  timer2_.stop();
+  if (!closeAll()) {
+    // A child refused to close (an editor with unsaved changes): keep running.
+    timer1_.start();
+    timer2_.start();
+    event->ignore();
+    return;
+  }
+  writeSettings();
+  shutDown_ = true;
+  event->accept();
+}
+
+void MainWindow::onTimeBaseTick() { simulation_.TimeBaseTick(); }
+void MainWindow::onEngineTick() { simulation_.EngineTick(); }
+
+void MainWindow::onCommand(int number) {
+  switch (number) {
+    case cmd::kClose:
+      closeAll();
+      break;
+    case cmd::kExit:
+      close();
+      break;
+    case cmd::kSaveModules:
+      simulation_.SaveConfiguration();
+      break;
+    case cmd::kLoadModules:
+      simulation_.LoadConfiguration();
+      break;
+    case cmd::kClearModules:
+      simulation_.ClearConfiguration();
+      break;
+    case cmd::kFonts:
+      chooseFonts();
+      break;
+    case cmd::kAutoSyntax:
+      toggleAutoSyntax();
+      break;
+    case cmd::kAutoMinimize:
+      toggleAutoMinimize();
+      break;
+    case cmd::kSimulationOn:
+      simulation_.On();
+      break;
+    case cmd::kSimulationOff:
+      simulation_.Off();
+      break;
+    case cmd::kStepByStep:
+      simulation_.ToggleStepMode();
+      break;
+    case cmd::kCascade:
+      mdi_->cascadeSubWindows();
+      break;
+    case cmd::kTile:
+      mdi_->tileSubWindows();
+      break;
+    case cmd::kArrangeIcons:
+      arrangeIcons();
+      break;
+    case cmd::kAbout:
+      showAbout();
+      break;
+    default:
+      // The editors, status windows, transfer, controller, printing, module
+      // dialogs and the item server bring their own handlers.
+      break;
+  }
+}
+
+// "&Cerrar": the simulation off, the data blocks gone, every child window closed.
+// False when a child refused.
+bool MainWindow::closeAll() {
+  simulation_.Off();
+  simulation_.Memory().dataBlockList.Clear();
+  simulation_.pcStatusOpen = false;
+  simulation_.agStatusOpen = false;
+  mdi_->closeAllSubWindows();
+  return mdi_->subWindowList().isEmpty();
+}
+
+void MainWindow::chooseFonts() {
+  QFont font = editorFont_;
+  if (!services_.chooseFont(this, font)) return;
+  editorFont_ = font;
+  settings_.editorFont = DescriptionFromFont(font);
+  Q_EMIT editorFontChanged(editorFont_);
+}
+
+void MainWindow::toggleAutoSyntax() {
+  settings_.autoSyntax = !settings_.autoSyntax;
+  simulation_.Parsing().autoSyntax = settings_.autoSyntax;
+  CheckCommand(cmd::kAutoSyntax, settings_.autoSyntax);
+  if (simulation_.Memory().rackOpen)
+    services_.messageBox(this,
+                         QStringLiteral("Poner el autómata en OFF para\r\n"
+                                        "que los cambios tengan efecto."),
+                         QStringLiteral("¡ A V I S O !"), mb::kOk | mb::kIconInformation);
+}
+
+void MainWindow::toggleAutoMinimize() {
+  settings_.autoMinimize = !settings_.autoMinimize;
+  simulation_.autoMinimize = settings_.autoMinimize;
+  CheckCommand(cmd::kAutoMinimize, settings_.autoMinimize);
+}
+
+// Minimised children in a row along the bottom of the MDI area.
+void MainWindow::arrangeIcons() {
+  int x = 0;
+  for (QMdiSubWindow* window : mdi_->subWindowList()) {
+    if (!window->isMinimized()) continue;
+    const QSize size = window->size();
+    window->move(x, mdi_->viewport()->height() - size.height());
+    x += size.width();
+  }
+}
+
+void MainWindow::showAbout() {
+  AboutDialog about(this);
+  services_.execDialog(about);
+}
+
+// Host
+
+int MainWindow::MessageBox(std::string_view text, std::string_view caption, unsigned style) {
+  return services_.messageBox(this, Utf8(text), Utf8(caption), style);
+}
+
+void MainWindow::Beep() { services_.beep(); }
+
+void MainWindow::SetWaitCursor(bool on) { services_.setWaitCursor(on); }
+
+void MainWindow::EnableCommand(int command, bool enabled) {
+  if (QAction* action = commandAction(command)) action->setEnabled(enabled);
+}
+
+void MainWindow::CheckCommand(int command, bool checked) {
+  if (QAction* action = commandAction(command)) {
+    action->setCheckable(true);
+    action->setChecked(checked);
+  }
+}
+
+bool MainWindow::ChooseProgramFile(std::string& path) {
+  QString chosen;
+  if (!presetProgram_.isEmpty()) {
+    chosen = presetProgram_;
+    presetProgram_.clear();
+  } else {
+    const QStringList filters = {QStringLiteral("Módulos OB 1 (*.O01 *.o01)"),
+                                 QStringLiteral("Módulos PB 1 (*.P01 *.p01)")};
+    if (!services_.openFile(this, QStringLiteral("Abrir"), filters, chosen)) return false;
+  }
+  path = QFile::encodeName(chosen).toStdString();
+  return true;
+}
+
+void MainWindow::OpenRack() {
+  if (rack_) rack_->closeFromProgram();
+  auto* rack = new RackWindow(simulation_, services_, settings_.rack);
+  rack->setWindowTitle(QString::fromStdString(simulation_.ProgramName()));
+  mdi_->addSubWindow(rack);
+  rack->placeAtSettings();
+  connect(rack, &RackWindow::closedByUser, this, &MainWindow::rackClosedByUser);
+  rack_ = rack;
+  rack->show();
+}
+
+void MainWindow::CloseRack() {
+  if (!rack_) return;
+  RackWindow* rack = rack_;
+  rack_ = nullptr;
+  rack->closeFromProgram();
+}
+
+void MainWindow::rackClosedByUser() {
+  rack_ = nullptr;
+  simulation_.RackClosedByUser();
+}
+
+void MainWindow::RefreshRack() {
+  if (rack_) rack_->refresh();
+}
+
+void MainWindow::RepaintRack() {
+  if (rack_) rack_->repaintAll();
+}
+
+void MainWindow::CloseAnalogPanels(int slot) {
+  if (rack_) rack_->closePanels(slot);
+}
+
+}  // namespace orvex

@@ -1,0 +1,127 @@
+// The main window: the MDI frame whose menu carries every command of the
+// program, the owner of the two 50 ms timers that drive the simulation, of the
+// settings read at set-up and written at shutdown, of the fonts and of the child
+// windows. It is the Simulation's Host.
+#pragma once
+
+#include <QFont>
+#include <QHash>
+#include <QMainWindow>
+#include <QPointer>
+#include <QTimer>
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "engine/host.h"
+#include "engine/simulation.h"
+#include "platform/profile_file.h"
+#include "shell/settings.h"
+
+class QAction;
+class QMdiArea;
+class QMenu;
+
+namespace orvex {
+
+class RackWindow;
+class Services;
+
+struct MainWindowOptions {
+  // LUMET.INI; empty for DefaultSettingsPath().
+  std::filesystem::path settingsPath;
+  // Answers the first program choice without the file dialog.
+  QString programPath;
+  // Starts a system timer and answers whether it runs; tests make it fail.
+  std::function<bool(QTimer&)> startTimer;
+};
+
+// Fonts built from their descriptions in the settings, and back.
+QFont FontFromDescription(const FontDescription& description);
+FontDescription DescriptionFromFont(const QFont& font);
+
+class MainWindow : public QMainWindow, public Host {
+  Q_OBJECT
+
+ public:
+  explicit MainWindow(Services& services, MainWindowOptions options = {},
+                      QWidget* parent = nullptr);
+  ~MainWindow() override;
+
+  // The set-up after creation: menu states, timers, settings, memory, window
+  // place, the about box. False when the user gave up creating a timer; the
+  // program then ends.
+  bool setUp();
+
+  // Every menu command arrives here by its number.
+  void onCommand(int number);
+
+  QAction* commandAction(int number) const;
+  QMdiArea* mdiArea() const { return mdi_; }
+  RackWindow* rackWindow() const { return rack_; }
+  Simulation& simulation() { return simulation_; }
+  Settings& settings() { return settings_; }
+  const QFont& editorFont() const { return editorFont_; }
+  const QFont& statusFont() const { return statusFont_; }
+  QTimer& timeBaseTimer() { return timer1_; }
+  QTimer& engineTimer() { return timer2_; }
+
+ public Q_SLOTS:
+  // Timer 1 and timer 2.
+  void onTimeBaseTick();
+  void onEngineTick();
+
+ Q_SIGNALS:
+  // The editor font changed ("&Fuentes"); the editors take it.
+  void editorFontChanged(const QFont& font);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+  // Host
+  int MessageBox(std::string_view text, std::string_view caption, unsigned style) override;
+  void Beep() override;
+  void SetWaitCursor(bool on) override;
+  void EnableCommand(int command, bool enabled) override;
+  void CheckCommand(int command, bool checked) override;
+  bool ChooseProgramFile(std::string& path) override;
+  void OpenRack() override;
+  void CloseRack() override;
+  void RefreshRack() override;
+  void RepaintRack() override;
+  void CloseAnalogPanels(int slot) override;
+
+ private:
+  void createMenus();
+  void updateWindowMenu();
+  void grayEditorCommands(bool grayed);
+  bool createSystemTimer(QTimer& timer, const char* caption);
+  void readSettings();
+  bool writeSettings();
+  bool closeAll();
+  void chooseFonts();
+  void toggleAutoSyntax();
+  void toggleAutoMinimize();
+  void arrangeIcons();
+  void showAbout();
+  void rackClosedByUser();
+
+  Services& services_;
+  MainWindowOptions options_;
+  Simulation simulation_;
+  Settings settings_;
+  ProfileFile profile_;
+  std::filesystem::path settingsPath_;
+  QFont editorFont_;
+  QFont statusFont_;
+  QTimer timer1_;
+  QTimer timer2_;
+  QMdiArea* mdi_ = nullptr;
+  QMenu* windowMenu_ = nullptr;
+  QHash<int, QAction*> actions_;
+  QPointer<RackWindow> rack_;
+  QString presetProgram_;
+  bool shutDown_ = false;
+};
+
+}  // namespace orvex
