@@ -172,8 +172,12 @@ void RunPass(Engine& e, Host& host) {
     if (m.errorCode != kErrNone) {
       const bool runaway = m.errorCode == kErrCycleTime;
       Report(e, host, *block, line);
-      // A runaway pass ends here; the stop happens at the next tick.
-      if (runaway) return;
+      // A runaway pass ends here, after the statement it has executed; the stop
+      // happens at the next tick.
+      if (runaway) {
+        m.resumeLine = m.currentLine;
+        return;
+      }
     } else {
       while (m.currentLine > m.currentBlock->LineCount() && !m.callStack.empty()) {
         const CallFrame frame = m.callStack.back();

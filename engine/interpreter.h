@@ -21,10 +21,13 @@ struct Engine {
   PlcMemory& mem;
   const BlockStore* store = nullptr;
   // A pass that executes more statements than this ends with error 16: a program
-  // that loops or recurses for ever must not freeze the program. A count, not a
-  // time, so that the same program stops at the same statement everywhere.
+  // that loops for ever must not freeze the program (a block that calls itself for
+  // ever meets PlcMemory::kMaxCallDepth first). A count, not a time, so that the
+  // same program stops at the same statement everywhere. The default ends a
+  // runaway pass within about half a second at ~100M statements/s
+  // (bench/runaway_pass_bench measures the rate).
   int64_t statementBudget = kDefaultStatementBudget;
-  static constexpr int64_t kDefaultStatementBudget = 20'000'000;
+  static constexpr int64_t kDefaultStatementBudget = 50'000'000;
 };
 
 void RunPass(Engine& engine, Host& host);

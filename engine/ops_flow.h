@@ -1,6 +1,10 @@
 // Jumps, block calls, block ends, stops and the data-block statements.
 // Included by the interpreter's dispatch; each Exec function runs one decoded
 // statement against the memory and sets errorCode on failure.
+//
+// Every statement here checks its operand tokens first and then sets FirstQuery
+// (the jumps as soon as both tokens are known to be present), so that the next
+// query starts a new logic string.
 #pragma once
 
 #include "engine/exec.h"
@@ -8,20 +12,196 @@
 
 namespace orvex {
 
-inline void ExecSPA(Engine& e, const Code&) { Fail(e.mem, kErrSyntax); }
-inline void ExecSPB(Engine& e, const Code&) { Fail(e.mem, kErrSyntax); }
-inline void ExecSPZ(Engine& e, const Code&) { Fail(e.mem, kErrSyntax); }
-inline void ExecSPN(Engine& e, const Code&) { Fail(e.mem, kErrSyntax); }
-inline void ExecSPP(Engine& e, const Code&) { Fail(e.mem, kErrSyntax); }
-inline void ExecSPM(Engine& e, const Code&) { Fail(e.mem, kErrSyntax); }
-inline void ExecSPO(Engine& e, const Code&) { Fail(e.mem, kErrSyntax); }
-inline void ExecSPR(Engine& e, const Code&) { Fail(e.mem, kErrSyntax); }
-inline void ExecBE(Engine& e, const Code&) { Fail(e.mem, kErrSyntax); }
-inline void ExecBEA(Engine& e, const Code&) { Fail(e.mem, kErrSyntax); }
-inline void ExecBEB(Engine& e, const Code&) { Fail(e.mem, kErrSyntax); }
-inline void ExecSTP(Engine& e, const Code&) { Fail(e.mem, kErrSyntax); }
-inline void ExecSTS(Engine& e, const Code&) { Fail(e.mem, kErrSyntax); }
-inline void ExecA(Engine& e, const Code&) { Fail(e.mem, kErrSyntax); }
-inline void ExecE(Engine& e, const Code&) { Fail(e.mem, kErrSyntax); }
+// The label of a jump is looked up once, when its line is decoded: `prepared`
+// holds the target line and `preparedError` the error the lookup gives (1 for a
+// name of more than six characters, 13 for a repeated label, 14 for a missing
+// one), raised when the jump runs.
+void DecodeFlowStatement(Code& code, const StatementLine& line, const BlockRecord& block);
+
+// Makes `callee` current from its line 1, remembering where to return to and the
+// open data block. A call beyond PlcMemory::kMaxCallDepth frames sets error 1
+// instead: a block that calls itself for ever is reported, not left to exhaust
+// memory.
+inline void CallBlock(PlcMemory& m, const BlockRecord& callee) {
+  if (m.callStack.size() >= PlcMemory::kMaxCallDepth) return Fail(m, kErrSyntax);
+  const BlockRecord& caller = *m.currentBlock;
+  m.callStack.push_back(
+      {caller.Type(), static_cast<uint8_t>(caller.Number()), m.currentLine, m.currentDb});
+  m.currentBlock = &callee;
+  m.currentLine = 1;
+}
+
+// Pops the top frame: the caller continues after its call with its data block
+// open again.
+void ReturnToCaller(Engine& e);
+
+// The block a call names: PB, FB, SB or OB and the low byte of the number. Sets
+// error 1 for a number that does not convert and 11 for number 0 or a block that
+// is not loaded.
+inline const BlockRecord* CallTarget(Engine& e, const Code& c, char type) {
+  if (c.wholeError) {
+    Fail(e.mem, kErrSyntax);
+    return nullptr;
+  }
+  const int number = static_cast<uint8_t>(c.whole);
+  const BlockRecord* block = number != 0 && e.store ? e.store->Find(type, number) : nullptr;
+  if (!block) Fail(e.mem, kErrNoProgramBlock);
+  return block;
+}
+
+// The type letter of a block-call area, 0 for any other area.
+inline char CallType(Area area) {
+  switch (area) {
+    case Area::PB:
+      return 'P';
+    case Area::FB:
+      return 'F';
+    case Area::SB:
+      return 'S';
+    case Area::OB:
+      return 'O';
+    default:
+      return 0;
+  }
+}
+
+// SPA and SPB: a label jump or a block call. The label and the block are checked
+// whether or not the jump is taken.
+inline void JumpOrCall(Engine& e, const Code& c, bool taken) {
+  PlcMemory& m = e.mem;
+  if (c.area == Area::Label) {
+    if (c.preparedError) return Fail(m, c.preparedError);
+    if (taken) m.currentLine = c.prepared;
+  } else if (const char type = CallType(c.area)) {
+    const BlockRecord* callee = CallTarget(e, c, type);
+    if (callee && taken) CallBlock(m, *callee);
+  } else {
+    Fail(m, kErrSyntax);
+  }
+}
+
+inline void ExecSPA(Engine& e, const Code& c) {
+  if (!HasBothTokens(c)) return Fail(e.mem, kErrSyntax);
+  e.mem.firstQuery = 1;
+  JumpOrCall(e, c, true);
+}
+
+// Jumps or calls on Rlo 1, and leaves Rlo 1 in any case, even after an error of
+// the label or the block.
+inline void ExecSPB(Engine& e, const Code& c) {
+  PlcMemory& m = e.mem;
+  if (!HasBothTokens(c)) return Fail(m, kErrSyntax);
+  m.firstQuery = 1;
+  JumpOrCall(e, c, m.rlo != 0);
+  m.rlo = 1;
+}
+
+// SPZ, SPN, SPP, SPM, SPO: label jumps only, on the condition codes; Rlo stays.
+inline void ConditionalJump(Engine& e, const Code& c, bool holds) {
+  PlcMemory& m = e.mem;
+  if (!HasBothTokens(c)) return Fail(m, kErrSyntax);
+  m.firstQuery = 1;
+  if (c.area != Area::Label) return Fail(m, kErrSyntax);
+  if (c.preparedError) return Fail(m, c.preparedError);
+  if (holds) m.currentLine = c.prepared;
+}
+
+inline void ExecSPZ(Engine& e, const Code& c) {
+  ConditionalJump(e, c, e.mem.cc1 == 0 && e.mem.cc0 == 0);
+}
+inline void ExecSPN(Engine& e, const Code& c) { ConditionalJump(e, c, e.mem.cc1 != e.mem.cc0); }
+inline void ExecSPP(Engine& e, const Code& c) {
+  ConditionalJump(e, c, e.mem.cc1 == 1 && e.mem.cc0 == 0);
+}
+inline void ExecSPM(Engine& e, const Code& c) {
+  ConditionalJump(e, c, e.mem.cc1 == 0 && e.mem.cc0 == 1);
+}
+inline void ExecSPO(Engine& e, const Code& c) { ConditionalJump(e, c, e.mem.ov == 1); }
+
+// Accepted with one whole-number operand; it never jumps.
+inline void ExecSPR(Engine& e, const Code& c) {
+  if (!HasOneToken(c) || c.wholeError) return Fail(e.mem, kErrSyntax);
+  e.mem.firstQuery = 1;
+}
+
+// BE only marks the end: it must stand on one of the block's last two lines, and
+// the block ends when the loop runs past its last line.
+inline void ExecBE(Engine& e, const Code& c) {
+  PlcMemory& m = e.mem;
+  if (!HasNoTokens(c)) return Fail(m, kErrSyntax);
+  m.firstQuery = 1;
+  // CurrentLine is already the line after BE.
+  if (m.currentLine < m.currentBlock->LineCount()) Fail(m, kErrSyntax);
+}
+
+// Ends the block early: a called block returns at once; the main block goes on
+// with its last line, after which the cycle ends. Nothing happens on the block's
+// last two lines.
+inline void EndBlockEarly(Engine& e) {
+  PlcMemory& m = e.mem;
+  if (m.currentLine >= m.currentBlock->LineCount()) return;
+  if (m.callStack.empty())
+    m.currentLine = static_cast<int16_t>(m.currentBlock->LineCount());
+  else
+    ReturnToCaller(e);
+}
+
+inline void ExecBEA(Engine& e, const Code& c) {
+  if (!HasNoTokens(c)) return Fail(e.mem, kErrSyntax);
+  e.mem.firstQuery = 1;
+  EndBlockEarly(e);
+}
+
+// BEA on Rlo 1; Rlo is 1 afterwards.
+inline void ExecBEB(Engine& e, const Code& c) {
+  PlcMemory& m = e.mem;
+  if (!HasNoTokens(c)) return Fail(m, kErrSyntax);
+  m.firstQuery = 1;
+  if (m.rlo) EndBlockEarly(e);
+  m.rlo = 1;
+}
+
+// STP and STS: the pass runs to its end; the next engine tick stops the
+// simulation without a message.
+inline void Stop(Engine& e, const Code& c) {
+  if (!HasNoTokens(c)) return Fail(e.mem, kErrSyntax);
+  e.mem.firstQuery = 1;
+  e.mem.errorStop = 1;
+}
+inline void ExecSTP(Engine& e, const Code& c) { Stop(e, c); }
+inline void ExecSTS(Engine& e, const Code& c) { Stop(e, c); }
+
+// A DB n opens data block 2..255 for the data-word operations; the block need not
+// exist yet.
+inline void ExecA(Engine& e, const Code& c) {
+  PlcMemory& m = e.mem;
+  if (c.area != Area::DB || !c.hasAddress) return Fail(m, kErrSyntax);
+  m.firstQuery = 1;
+  int n;
+  if (!OperandNumber(m, c, n)) return;
+  if (n < 2 || n > 255) return Fail(m, kErrDbRange);
+  m.currentDb = static_cast<int16_t>(n);
+}
+
+// E DB n creates data block n with Accu1 zero words (an existing block stays as
+// it is), or deletes it when Accu1 is 0. The written number must be above 1, so
+// E DB cannot follow B.
+inline void ExecE(Engine& e, const Code& c) {
+  PlcMemory& m = e.mem;
+  if (c.area != Area::DB || !c.hasAddress) return Fail(m, kErrSyntax);
+  if (c.wholeError || c.whole <= 1) {
+    m.indirectPending = 0;
+    return Fail(m, kErrSyntax);
+  }
+  m.firstQuery = 1;
+  int n;
+  if (!OperandNumber(m, c, n)) return;
+  if (m.accu1 == 0) {
+    m.dataBlockList.Delete(n);
+    return;
+  }
+  if (n > 255 || m.accu1 < 0 || m.accu1 > 255) return Fail(m, kErrDbRange);
+  m.dataBlockList.Create(n, m.accu1);
+}
 
 }  // namespace orvex

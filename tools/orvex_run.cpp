@@ -1,7 +1,323 @@
-// orvex-run: runs a program headless from a script of commands.
-#include <cstdio>
+// orvex-run: runs a program on the simulated controller without windows, driven by
+// a script of commands, so that a teacher can check a student's program.
+//
+//   orvex-run [--ini FILE] PROGRAM [SCRIPT]
+//
+// PROGRAM is the main block file (examples/motor/MOTOR.O01); commands come from
+// SCRIPT or standard input, one per line. Exit status 0 when every expectation
+// held, 1 when one failed, 2 for a usage error or an unknown command.
 
-int main() {
-  std::fprintf(stderr, "orvex-run: not built yet\n");
-  return 2;
+#include <cmath>
+#include <cstdio>
+#include <deque>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "blocks/block_file.h"
+#include "engine/host.h"
+#include "engine/simulation.h"
+#include "platform/profile_file.h"
+#include "shell/settings.h"
+#include "status/operand.h"
+
+namespace orvex {
+namespace {
+
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+
+void PrintUsage() {
+  std::fprintf(stderr, "usage: orvex-run [--ini FILE] PROGRAM [SCRIPT]\n");
+}
+
+// A host without windows: message boxes are printed and answered from the
+// script, and a box lets one tick pass before it is answered, as a person would.
+class ScriptHost : public Host {
+ public:
+  int MessageBox(std::string_view text, std::string_view caption, unsigned style) override {
+    std::printf("message: %.*s\n", static_cast<int>(caption.size()), caption.data());
+    size_t start = 0;
+    while (start <= text.size()) {
+      size_t end = text.find("\r\n", start);
+      if (end == std::string_view::npos) end = text.size();
+      const std::string_view line = text.substr(start, end - start);
+      std::printf("  %.*s\n", static_cast<int>(line.size()), line.data());
+      start = end + 2;
+    }
+    std::fflush(stdout);
+    if (sim && boxDepth_ == 0) {
+      ++boxDepth_;
+      sim->TimeBaseTick();
+      sim->EngineTick();
+      --boxDepth_;
+    }
+    if (!answers.empty()) {
+      const int answer = answers.front();
+      answers.pop_front();
+      return answer;
+    }
+    return mb::DefaultAnswer(style);
+  }
+
+  bool ChooseProgramFile(std::string& path) override {
+    path = programPath;
+    return true;
+  }
+
+  Simulation* sim = nullptr;
+  std::string programPath;
+  std::deque<int> answers;
+
+ private:
+  int boxDepth_ = 0;
+};
+
+std::vector<std::string> Words(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<std::string> words;
+  for (std::string w; in >> w;) words.push_back(w);
+  return words;
+}
+
+std::optional<long> ParseInt(const std::string& text) {
+  try {
+    size_t used = 0;
+    const long v = std::stol(text, &used);
+    if (used != text.size()) return std::nullopt;
+    return v;
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
+std::optional<double> ParseSeconds(const std::string& text) {
+  try {
+    size_t used = 0;
+    const double v = std::stod(text, &used);
+    if (used != text.size() || !std::isfinite(v) || v < 0 || v > 1e7) return std::nullopt;
+    return v;
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
+// The module kinds and parameters the module dialogs offer.
+bool ValidModule(int slot, int kind, int param) {
+  if (slot < 0 || slot >= SlotTable::kSlots) return false;
+  switch (kind) {
+    case kModuleNone:
+      return true;
+    case kDigitalInTrainer:
+    case kDigitalIn8:
+    case kDigitalIn4:
+    case kDigitalOutTrainer:
+    case kDigitalOut8:
+    case kDigitalOut4:
+      return param >= 1 && param <= 5;
+    case kAnalogIn50mV:
+    case kAnalogIn1V:
+    case kAnalogIn10V:
+    case kAnalogIn20mA:
+    case kAnalogIn4To20mA:
+      return slot < 8 && (param == 1 || param == 2 || param == 4);
+    case kAnalogInPt100:
+      return slot < 8 && (param == 1 || param == 2);
+    case kAnalogOut10V:
+    case kAnalogOut20mA:
+    case kAnalogOut1To5V:
+    case kAnalogOut4To20mA:
+      return slot < 8 && param == 2;
+    default:
+      return false;
+  }
+}
+
+class Runner {
+ public:
+  Runner(const std::string& program, const Settings& settings) : sim_(host_) {
+    host_.sim = &sim_;
+    host_.programPath = program;
+    sim_.Parsing().autoSyntax = settings.autoSyntax;
+    sim_.autoMinimize = settings.autoMinimize;
+  }
+
+  // Runs the script; answers the exit status.
+  int Run(std::istream& script) {
+    std::string line;
+    int number = 0;
+    while (std::getline(script, line)) {
+      ++number;
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      const std::vector<std::string> words = Words(line);
+      if (words.empty() || words[0][0] == '#') continue;
+      if (!Command(words, number)) return kExitUsage;
+    }
+    return failed_ ? kExitFailed : 0;
+  }
+
+ private:
+  bool Usage(int line, const std::string& what) {
+    std::fprintf(stderr, "orvex-run: line %d: %s\n", line, what.c_str());
+    return false;
+  }
+
+  void Tick() {
+    sim_.TimeBaseTick();
+    sim_.EngineTick();
+  }
+
+  std::optional<OperandRef> Operand(const std::vector<std::string>& w, size_t at, int line) {
+    if (w.size() < at + 2) {
+      Usage(line, "missing operand");
+      return std::nullopt;
+    }
+    const std::optional<OperandRef> ref = ParseOperandText(w[at] + " " + w[at + 1]);
+    if (!ref) Usage(line, "not an operand: " + w[at] + " " + w[at + 1]);
+    return ref;
+  }
+
+  std::string Shown(const OperandRef& ref) {
+    const OperandValue v = ReadOperand(sim_.Memory(), ref);
+    if (!v.valid) return "invalid";
+    return CellText(ref, v, DisplayFormat::Decimal);
+  }
+
+  bool Command(const std::vector<std::string>& w, int line) {
+    const std::string& c = w[0];
+    const size_t n = w.size();
+    if (c == "on" && n == 1) {
+      sim_.On();
+    } else if (c == "off" && n == 1) {
+      sim_.Off();
+    } else if ((c == "stop" || c == "run") && n == 1) {
+      if (!sim_.Memory().rackOpen) return Usage(line, "the rack is not open (use 'on' first)");
+      if (c == "stop")
+        sim_.RunStopToStop();
+      else
+        sim_.RunStopToRun();
+    } else if (c == "tick" && n <= 2) {
+      long count = 1;
+      if (n == 2) {
+        const auto v = ParseInt(w[1]);
+        if (!v || *v < 0 || *v > 100'000'000) return Usage(line, "tick needs a count");
+        count = *v;
+      }
+      for (long i = 0; i < count; ++i) Tick();
+    } else if (c == "wait" && n == 2) {
+      const auto seconds = ParseSeconds(w[1]);
+      if (!seconds) return Usage(line, "wait needs seconds");
+      const long ticks = std::lround(*seconds / 0.05);
+      for (long i = 0; i < ticks; ++i) Tick();
+    } else if (c == "set" && n == 4) {
+      const auto ref = Operand(w, 1, line);
+      if (!ref) return false;
+      const auto value = ValidateForceText(ref->kind, DisplayFormat::Decimal, w[3]);
+      if (!value) return Usage(line, "value refused for " + w[1] + " " + w[2] + ": " + w[3]);
+      ApplyForce(sim_.Memory(), *ref, *value);
+    } else if (c == "print" && n == 3) {
+      const auto ref = Operand(w, 1, line);
+      if (!ref) return false;
+      std::printf("%s %s = %s\n", w[1].c_str(), w[2].c_str(), Shown(*ref).c_str());
+      std::fflush(stdout);
+    } else if (c == "expect" && n == 4) {
+      const auto ref = Operand(w, 1, line);
+      if (!ref) return false;
+      const std::string actual = Shown(*ref);
+      if (actual != w[3]) {
+        std::printf("FAIL line %d: %s %s = %s (expected %s)\n", line, w[1].c_str(), w[2].c_str(),
+                    actual.c_str(), w[3].c_str());
+        std::fflush(stdout);
+        failed_ = true;
+      }
+    } else if (c == "config" && n == 4) {
+      const auto slot = ParseInt(w[1]), kind = ParseInt(w[2]), param = ParseInt(w[3]);
+      if (!slot || !kind || !param ||
+          !ValidModule(static_cast<int>(*slot), static_cast<int>(*kind), static_cast<int>(*param)))
+        return Usage(line, "no such module for that slot");
+      sim_.StoreSlot(static_cast<int>(*slot), static_cast<int>(*kind), static_cast<int>(*param));
+    } else if (c == "scroll" && n == 4) {
+      const auto slot = ParseInt(w[1]), channel = ParseInt(w[2]), position = ParseInt(w[3]);
+      if (!slot || !channel || !position) return Usage(line, "scroll needs three numbers");
+      if (!sim_.Memory().rackOpen) return Usage(line, "the rack is not open (use 'on' first)");
+      if (*slot < 0 || *slot > 7) return Usage(line, "no analog input in that slot");
+      const SlotEntry& entry = sim_.Slots().entries[static_cast<size_t>(*slot)];
+      if (entry.kind < kAnalogIn50mV || entry.kind > kAnalogInPt100)
+        return Usage(line, "no analog input in that slot");
+      if (*channel < 0 || *channel >= entry.param) return Usage(line, "no such channel");
+      if (*position < 0 || *position > AnalogInputRange(entry.kind))
+        return Usage(line, "position outside the scroll bar");
+      if (!sim_.Rack().HasInputPanel(static_cast<int>(*slot)))
+        sim_.Rack().CreateInputPanel(static_cast<int>(*slot), entry.kind, entry.param);
+      sim_.ScrollAnalogInput(static_cast<int>(*slot), static_cast<int>(*channel),
+                             static_cast<int>(*position));
+    } else if (c == "answer" && n == 2) {
+      static const std::pair<const char*, int> kAnswers[] = {{"yes", mb::kIdYes},
+                                                             {"no", mb::kIdNo},
+                                                             {"cancel", mb::kIdCancel},
+                                                             {"retry", mb::kIdRetry},
+                                                             {"ok", mb::kIdOk}};
+      bool known = false;
+      for (const auto& [word, id] : kAnswers)
+        if (w[1] == word) {
+          host_.answers.push_back(id);
+          known = true;
+        }
+      if (!known) return Usage(line, "answer yes|no|cancel|retry|ok");
+    } else {
+      return Usage(line, "unknown command: " + c);
+    }
+    return true;
+  }
+
+  ScriptHost host_;
+  Simulation sim_;
+  bool failed_ = false;
+};
+
+}  // namespace
+}  // namespace orvex
+
+int main(int argc, char** argv) {
+  using namespace orvex;
+  std::vector<std::string> args(argv + 1, argv + argc);
+  std::optional<std::string> ini;
+  if (args.size() >= 2 && args[0] == "--ini") {
+    ini = args[1];
+    args.erase(args.begin(), args.begin() + 2);
+  }
+  if (args.empty() || args.size() > 2 || (!args.empty() && args[0].rfind("--", 0) == 0)) {
+    PrintUsage();
+    return kExitUsage;
+  }
+  const std::string program = args[0];
+  {
+    std::ifstream probe(program, std::ios::binary);
+    if (!probe) {
+      std::fprintf(stderr, "orvex-run: cannot read program %s\n", program.c_str());
+      return kExitUsage;
+    }
+  }
+  if (ini) {
+    std::ifstream probe(*ini);
+    if (!probe) {
+      std::fprintf(stderr, "orvex-run: cannot read settings %s\n", ini->c_str());
+      return kExitUsage;
+    }
+  }
+  const Settings settings =
+      ReadSettings(ProfileFile::Load(ini ? std::filesystem::path(*ini) : DefaultSettingsPath()));
+  Runner runner(program, settings);
+  if (args.size() == 2) {
+    std::ifstream script(args[1]);
+    if (!script) {
+      std::fprintf(stderr, "orvex-run: cannot read script %s\n", args[1].c_str());
+      return kExitUsage;
+    }
+    return runner.Run(script);
+  }
+  return runner.Run(std::cin);
 }

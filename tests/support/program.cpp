@@ -1,6 +1,24 @@
 #include "support/program.h"
 
+#include <regex>
+
+#include "engine/timers.h"
+
 namespace orvex::test {
+
+std::string ErrorSummary(const RecordingHost& host) {
+  static const std::regex kCaption("Error (\\d+) en línea nº: (\\d+) del módulo (\\w+)");
+  std::string out;
+  for (const Box& box : host.boxes) {
+    if (!out.empty()) out += ' ';
+    std::smatch match;
+    if (std::regex_match(box.caption, match, kCaption))
+      out += match[1].str() + ' ' + match[3].str() + ':' + match[2].str();
+    else
+      out += box.caption;
+  }
+  return out;
+}
 
 std::unique_ptr<BlockRecord> MakeBlock(char type, int number, const std::string& text) {
   ParseOptions options;
@@ -28,6 +46,11 @@ void Machine::Cycle() {
   if (mem.resumeLine == 1 && mem.callStack.empty()) mem.currentBlock = main;
   mem.simulationRunning = 1;
   RunPass(engine, host);
+}
+
+void Machine::Tick() {
+  TimeBaseTick(mem);
+  Cycle();
 }
 
 }  // namespace orvex::test

@@ -46,6 +46,10 @@ class RecordingHost : public Host {
   int stepClosed = 0;
 };
 
+// The statement errors a host was shown, each as "number block:line" (for example
+// "14 PB3:1"), separated by blanks; boxes of other kinds appear as their caption.
+std::string ErrorSummary(const RecordingHost& host);
+
 // Lines joined by "\n" parsed as a block.
 std::unique_ptr<BlockRecord> MakeBlock(char type, int number, const std::string& text);
 
@@ -62,6 +66,8 @@ class Machine {
   void Cycles(int n) {
     for (int i = 0; i < n; ++i) Cycle();
   }
+  // One 50 ms tick of virtual time: the time base advances the timers, then a pass.
+  void Tick();
 
   PlcMemory mem;
   BlockStore store;

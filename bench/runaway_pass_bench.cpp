@@ -1,0 +1,80 @@
+// How long a runaway pass takes to be stopped by the statement budget: an endless
+// backward jump, and an endless loop around a block call. The statements/s rate
+// is what the default budget is chosen from (it should end a runaway pass within
+// about half a second).
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "blocks/block_file.h"
+#include "blocks/block_store.h"
+#include "engine/host.h"
+#include "engine/interpreter.h"
+#include "engine/plc_memory.h"
+
+namespace {
+
+using namespace orvex;
+
+struct Runaway {
+  explicit Runaway(const std::string& main, const std::string& pb2 = {}) {
+    Add('O', 1, main);
+    if (!pb2.empty()) Add('P', 2, pb2);
+    mem.ResetAll();
+  }
+  void Add(char type, int number, const std::string& text) {
+    ParseOptions options;
+    store.Register(std::make_unique<BlockRecord>(type, static_cast<int16_t>(number),
+                                                 ParseBlockText(text, options)));
+  }
+  // One pass until the budget stops it; answers the statements it executed.
+  int64_t Pass() {
+    mem.simulationRunning = 1;
+    mem.errorStop = 0;
+    mem.callStack.clear();
+    mem.currentBlock = store.Find('O', 1);
+    mem.resumeLine = 1;
+    RunPass(engine, host);
+    return engine.statementBudget + 1;
+  }
+
+  PlcMemory mem;
+  BlockStore store;
+  Host host;
+  Engine engine{mem, &store};
+};
+
+void Report(benchmark::State& state, int64_t statements) {
+  state.counters["statements/s"] =
+      benchmark::Counter(static_cast<double>(statements), benchmark::Counter::kIsRate);
+}
+
+void BM_EndlessBackwardJump(benchmark::State& state) {
+  Runaway r("M1: NOP 0\nNOP 0\nNOP 0\nSPA = M1");
+  r.engine.statementBudget = state.range(0);
+  int64_t statements = 0;
+  for (auto _ : state) statements += r.Pass();
+  Report(state, statements);
+}
+
+void BM_EndlessCallLoop(benchmark::State& state) {
+  Runaway r("M1: SPA PB 2\nSPA = M1", "NOP 0\nNOP 0\nBE");
+  r.engine.statementBudget = state.range(0);
+  int64_t statements = 0;
+  for (auto _ : state) statements += r.Pass();
+  Report(state, statements);
+}
+
+}  // namespace
+
+BENCHMARK(BM_EndlessBackwardJump)
+    ->Arg(1'000'000)
+    ->Arg(Engine::kDefaultStatementBudget)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EndlessCallLoop)
+    ->Arg(1'000'000)
+    ->Arg(Engine::kDefaultStatementBudget)
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

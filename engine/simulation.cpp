@@ -1,0 +1,270 @@
+#include "engine/simulation.h"
+
+#include "engine/timers.h"
+
+namespace orvex {
+
+// The configuration commands close the analog panels of a slot through the host;
+// the panels' model lives here, so it closes with them.
+class Simulation::RackHost : public Host {
+ public:
+  RackHost(Host& host, RackModel& rack) : host_(host), rack_(rack) {}
+  int MessageBox(std::string_view text, std::string_view caption, unsigned style) override {
+    return host_.MessageBox(text, caption, style);
+  }
+  void Beep() override { host_.Beep(); }
+  void RepaintRack() override { host_.RepaintRack(); }
+  void CloseAnalogPanels(int slot) override {
+    rack_.ClosePanels(slot);
+    host_.CloseAnalogPanels(slot);
+  }
+
+ private:
+  Host& host_;
+  RackModel& rack_;
+};
+
+namespace {
+
+// Keeps count of the passes on the stack, so that a switch-off from inside one
+// (a tick delivered by a modal box) does not free the blocks it is running.
+class PassGuard {
+ public:
+  explicit PassGuard(int& depth) : depth_(depth) { ++depth_; }
+  ~PassGuard() { --depth_; }
+  PassGuard(const PassGuard&) = delete;
+  PassGuard& operator=(const PassGuard&) = delete;
+
+ private:
+  int& depth_;
+};
+
+}  // namespace
+
+Simulation::Simulation(Host& host)
+    : host_(host), rackHost_(std::make_unique<RackHost>(host, rack_)) {
+  mem_.ResetAll();
+}
+
+Simulation::~Simulation() = default;
+
+RackContext Simulation::ConfigContext() {
+  return RackContext{*rackHost_, directory_, programName_, mem_.rackOpen != 0};
+}
+
+const BlockRecord* Simulation::MainBlock() const {
+  if (!store_) return nullptr;
+  if (const BlockRecord* ob1 = store_->Find('O', 1)) return ob1;
+  return store_->Find('P', 1);
+}
+
+void Simulation::TimeBaseTick() {
+  if (mem_.timerListExists) orvex::TimeBaseTick(mem_);
+}
+
+void Simulation::EngineTick() {
+  if (passDepth_ == 0) retiredStore_.reset();
+  if (mem_.simulationRunning) {
+    const int last = slots_.lastRackSlot;
+    if (mem_.errorStop) {
+      for (int i = 0; i <= last; ++i) mem_.outputImage[static_cast<size_t>(i)] = 0;
+      mem_.simulationRunning = 0;
+      mem_.errorStop = 0;
+    }
+    if (mem_.stepMode && mem_.stepExecuted) {
+      host_.RefreshStepWindow();
+      mem_.stepHalt = 1;
+      mem_.stepExecuted = 0;
+    }
+    // A tick that arrives while a pass shows a message box only stops.
+    if (!mem_.stepHalt && passDepth_ == 0) {
+      PassGuard guard(passDepth_);
+      engine_.store = store_.get();
+      RunPass(engine_, host_);
+      mem_.stepExecuted = 1;
+    }
+    if (mem_.rackOpen) rack_.WriteAnalogInputs(slots_, mem_);
+    host_.RefreshRack();
+    for (int i = 0; i <= last; ++i) {
+      const auto n = static_cast<size_t>(i);
+      mem_.inputImage[n + PlcMemory::kShadowOffset] = mem_.inputImage[n];
+      mem_.outputImage[n + PlcMemory::kShadowOffset] = mem_.outputImage[n];
+    }
+  }
+  if (pcStatusOpen) host_.RefreshPcStatus();
+  if (agStatusOpen) host_.RefreshAgStatus();
+  if (serverActive) host_.PublishItems();
+}
+
+void Simulation::ChooseProgram(const ProgramChoice& choice) {
+  directory_ = choice.directory;
+  programName_ = choice.programName;
+}
+
+void Simulation::On() {
+  host_.SetWaitCursor(true);
+  if (mem_.loadRequired) {
+    if (host_.EditorCount() == 0) {
+      std::string path;
+      if (!host_.ChooseProgramFile(path)) {
+        host_.SetWaitCursor(false);
+        return;
+      }
+      ChooseProgram(ProgramFromPath(path));
+    }
+    mem_.timerList.Clear();
+    mem_.timerListExists = true;
+    DropStore();
+    store_ = std::make_unique<BlockStore>();
+    engine_.store = store_.get();
+    if (autoMinimize) host_.MinimizeEditors();
+    for (const EditorText& editor : host_.EditorTexts())
+      RegisterEditorText(*store_, editor.fileName, editor.text, parse_);
+    LoadProgramFiles(*store_, directory_, programName_, parse_);
+    mem_.ResetForRun();
+    LoadConfiguration();
+    host_.EnableCommand(cmd::kStepByStep, true);
+    host_.EnableCommand(cmd::kSimulationOn, false);
+    host_.EnableCommand(cmd::kSimulationOff, true);
+  }
+  if (const BlockRecord* main = MainBlock()) {
+    if (agStatusActive) {
+      host_.MessageBox(
+          "NO se puede EJECUTAR la Simulación\r\nen el ordenador mientras se obtiene\r\nel "
+          "STATUS del Autómata",
+          "¡ A V I S O !", mb::kOk | mb::kIconInformation);
+    } else {
+      if (!mem_.rackOpen) {
+        CreateRack();
+        if (pcStatusOpen) host_.PlaceStatusWindows();
+      }
+      mem_.simulationRunning = 1;
+      // Frames or brackets left by an earlier error would otherwise be resumed
+      // by this run: a return into a caller that is not running any more.
+      mem_.callStack.clear();
+      mem_.nestingStack.clear();
+      if (const BlockRecord* ob21 = store_->Find('O', 21)) {
+        mem_.currentBlock = ob21;
+        mem_.resumeLine = 1;
+        PassGuard guard(passDepth_);
+        engine_.store = store_.get();
+        RunPass(engine_, host_);
+        mem_.callStack.clear();
+      }
+      // The pass above may have shown a box whose ticks switched everything off.
+      if (store_) {
+        mem_.currentBlock = MainBlock();
+        mem_.resumeLine = 1;
+      }
+      (void)main;
+    }
+    if (pcStatusOpen) host_.RebuildPcStatus();
+  } else {
+    host_.MessageBox("No existe el Módulo de Programa OB 1 ó PB 1", "ERROR",
+                     mb::kOk | mb::kIconStop);
+  }
+  host_.SetWaitCursor(false);
+}
+
+void Simulation::Off() {
+  mem_.loadRequired = 1;
+  mem_.simulationRunning = 0;
+  mem_.ResetAll();
+  mem_.timerList.Clear();
+  mem_.timerListExists = false;
+  mem_.currentBlock = nullptr;
+  mem_.callStack.clear();
+  mem_.nestingStack.clear();
+  DropStore();
+  if (mem_.rackOpen) DestroyRack(true);
+  if (mem_.stepMode) LeaveStepMode(mem_, host_);
+  host_.EnableCommand(cmd::kStepByStep, false);
+  host_.EnableCommand(cmd::kSimulationOn, true);
+  host_.EnableCommand(cmd::kSimulationOff, false);
+  if (pcStatusOpen) host_.RebuildPcStatus();
+}
+
+void Simulation::DropStore() {
+  if (!store_) return;
+  if (passDepth_ > 0)
+    retiredStore_ = std::move(store_);
+  else
+    store_.reset();
+  engine_.store = nullptr;
+}
+
+void Simulation::ToggleStepMode() {
+  if (mem_.stepMode) {
+    LeaveStepMode(mem_, host_);
+  } else {
+    EnterStepMode(mem_, host_);
+    mem_.resumeLine = 1;
+  }
+}
+
+void Simulation::CreateRack() {
+  rack_.CloseAllPanels();
+  mem_.ResetAll();
+  mem_.rackOpen = 1;
+  host_.OpenRack();
+}
+
+void Simulation::DestroyRack(bool closeWindow) {
+  mem_.simulationRunning = 0;
+  mem_.loadRequired = 1;
+  mem_.rackOpen = 0;
+  rack_.CloseAllPanels();
+  if (closeWindow) host_.CloseRack();
+}
+
+void Simulation::RackClosedByUser() {
+  if (mem_.rackOpen) DestroyRack(false);
+  Off();
+}
+
+void Simulation::IoSwitch() {
+  Off();
+  host_.Beep();
+}
+
+void Simulation::RunStopToStop() {
+  if (!mem_.simulationRunning) return;
+  mem_.errorStop = 1;
+  host_.Beep();
+}
+
+void Simulation::RunStopToRun() {
+  if (agStatusActive) {
+    host_.MessageBox(
+        "NO se puede EJECUTAR la Simulación\r\nen el ordenador mientras se obtiene\r\nel STATUS "
+        "del Autómata",
+        "¡ A V I S O !", mb::kOk | mb::kIconInformation);
+    return;
+  }
+  if (mem_.simulationRunning) return;
+  mem_.resumeLine = 1;
+  mem_.simulationRunning = 1;
+  mem_.errorStop = 0;
+  for (size_t i = 0; i < PlcMemory::kShadowOffset; ++i)
+    mem_.inputImage[i] = mem_.inputImage[i + PlcMemory::kShadowOffset];
+  On();
+  host_.Beep();
+}
+
+void Simulation::SetInputChannel(int slot, int channel, bool on) {
+  if (slot < 0 || slot >= SlotTable::kSlots || channel < 0 || channel > 7) return;
+  WriteBit(mem_.inputImage[static_cast<size_t>(slot)], channel, on ? 1 : 0);
+}
+
+void Simulation::ScrollAnalogInput(int slot, int channel, int position) {
+  rack_.SetScrollPosition(slot, channel, position);
+}
+
+void Simulation::SaveConfiguration() { orvex::SaveConfiguration(slots_, ConfigContext()); }
+void Simulation::LoadConfiguration() { orvex::LoadConfiguration(slots_, ConfigContext()); }
+void Simulation::ClearConfiguration() { orvex::ClearConfiguration(slots_, ConfigContext()); }
+void Simulation::StoreSlot(int slot, int kind, int param) {
+  orvex::StoreSlot(slots_, slot, kind, param, ConfigContext());
+}
+
+}  // namespace orvex
