@@ -1,0 +1,20 @@
+// The desktop program's tests, one Qt Test object per window, run on the
+// offscreen platform.
+#include <QApplication>
+
+#include "platform/ui/pictures.h"
+
+namespace orvex::test {
+int RunMainWindowTests(int argc, char** argv);
+int RunRackWindowTests(int argc, char** argv);
+}  // namespace orvex::test
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  orvex::InitResources();
+  int failed = 0;
+  failed += orvex::test::RunMainWindowTests(argc, argv);
+  failed += orvex::test::RunRackWindowTests(argc, argv);
+  return failed;
+}

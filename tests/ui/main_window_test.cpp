@@ -1,0 +1,278 @@
+// The main window: start-up, menus and their states, timers, the commands it
+// handles itself, the settings read at set-up and written at exit.
+#include <QFontInfo>
+#include <QMenuBar>
+#include <QSignalSpy>
+
+#include "engine/host.h"
+#include "gui_fixture.h"
+#include "shell/ui/commands.h"
+
+namespace orvex::test {
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void startUpShowsTheAboutBoxOnce() {
+    Gui gui;
+    MainWindow& w = gui.start();
+    QVERIFY(gui.started);
+    QCOMPARE(gui.services.dialogs, QStringList{QStringLiteral("Acerca de ....")});
+    QCOMPARE(w.windowTitle(), QStringLiteral("Orvex"));
+    QVERIFY(gui.services.boxes.empty());
+    w.onCommand(cmd::kAbout);
+    QCOMPARE(gui.services.dialogs.size(), 2);
+  }
+
+  void menuBarHasThePopupsInOrder() {
+    Gui gui;
+    MainWindow& w = gui.start();
+    QStringList titles;
+    for (QAction* a : w.menuBar()->actions()) titles << a->text();
+    QCOMPARE(titles, (QStringList{"&Archivo", "&Edición", "&Configuración", "&Simulación",
+                                  "&Módulos", "A&utómata", "&Ventana", "A&yuda"}));
+    // Every command sits in its popup, and carries its number.
+    const std::span<const MenuPopup> popups = MainMenu();
+    for (size_t i = 0; i < popups.size(); ++i) {
+      QMenu* menu = w.menuBar()->actions()[static_cast<qsizetype>(i)]->menu();
+      for (const MenuCommand& c : popups[i].commands) {
+        if (c.number == 0) continue;
+        QAction* a = gui.action(c.number);
+        QVERIFY2(a && menu->actions().contains(a), c.text);
+        QCOMPARE(a->data().toInt(), c.number);
+      }
+    }
+    QCOMPARE(gui.action(cmd::kUndo)->text(), QStringLiteral("&Deshacer\tAlt+BkSp"));
+    QCOMPARE(gui.action(cmd::kCascade)->shortcut(), QKeySequence(QStringLiteral("Shift+F5")));
+    QCOMPARE(gui.action(cmd::kTile)->shortcut(), QKeySequence(QStringLiteral("Shift+F4")));
+    QCOMPARE(gui.action(cmd::kServer)->text(), QStringLiteral("Servidor DDE"));
+  }
+
+  void commandStatesAtStartAndWithTheSimulation() {
+    Gui gui;
+    gui.start();
+    for (int n = cmd::kCut; n <= cmd::kFindNext; ++n) QVERIFY2(!gui.action(n)->isEnabled(), qPrintable(QString::number(n)));
+    for (int n = cmd::kSave; n <= cmd::kClose; ++n) {
+      if (gui.action(n)) QVERIFY2(!gui.action(n)->isEnabled(), qPrintable(QString::number(n)));
+    }
+    QVERIFY(gui.action(cmd::kSimulationOn)->isEnabled());
+    QVERIFY(!gui.action(cmd::kSimulationOff)->isEnabled());
+    QVERIFY(!gui.action(cmd::kStepByStep)->isEnabled());
+    QVERIFY(gui.action(cmd::kNew)->isEnabled());
+
+    gui.switchOn();
+    QVERIFY(!gui.action(cmd::kSimulationOn)->isEnabled());
+    QVERIFY(gui.action(cmd::kSimulationOff)->isEnabled());
+    QVERIFY(gui.action(cmd::kStepByStep)->isEnabled());
+
+    gui.action(cmd::kSimulationOff)->trigger();
+    QVERIFY(gui.action(cmd::kSimulationOn)->isEnabled());
+    QVERIFY(!gui.action(cmd::kSimulationOff)->isEnabled());
+    QVERIFY(!gui.action(cmd::kStepByStep)->isEnabled());
+    QVERIFY(!gui.memory().rackOpen);
+  }
+
+  void timersRunEvery50ms() {
+    Gui gui;
+    MainWindow& w = gui.start();
+    for (QTimer* t : {&w.timeBaseTimer(), &w.engineTimer()}) {
+      QVERIFY(t->isActive());
+      QCOMPARE(t->interval(), 50);
+      QCOMPARE(t->timerType(), Qt::PreciseTimer);
+    }
+  }
+
+  void aTimerThatCannotStartAsksRetryOrCancel() {
+    Gui gui;
+    int failures = 2;
+    gui.options.startTimer = [&failures](QTimer& t) {
+      if (failures-- > 0) return false;
+      t.start();
+      return true;
+    };
+    gui.services.answers = {mb::kIdRetry, mb::kIdRetry};
+    gui.start();
+    QVERIFY(gui.started);
+    QCOMPARE(gui.services.boxes.size(), size_t{2});
+    for (const auto& box : gui.services.boxes) {
+      QCOMPARE(box.text, QStringLiteral("No se puede crear el temporizador"));
+      QCOMPARE(box.caption, QStringLiteral("Lumet"));
+      QCOMPARE(box.style & mb::kButtonMask, mb::kRetryCancel);
+    }
+
+    Gui second;
+    int calls = 0;
+    second.options.startTimer = [&calls](QTimer& t) {
+      if (++calls == 1) {
+        t.start();
+        return true;
+      }
+      return false;  // timer 2 never starts
+    };
+    second.services.answers = {mb::kIdCancel};
+    second.start();
+    QVERIFY(!second.started);
+    QCOMPARE(second.services.boxes.size(), size_t{1});
+    QCOMPARE(second.services.boxes[0].caption, QStringLiteral("ZIZIZEZU"));
+    QVERIFY(second.services.dialogs.isEmpty());  // no about box: the program ends
+    QVERIFY(!second.window->timeBaseTimer().isActive());
+  }
+
+  void autoSyntaxWarnsOnlyWhileTheRackIsOpen() {
+    Gui gui;
+    gui.start();
+    gui.action(cmd::kAutoSyntax)->trigger();
+    QVERIFY(gui.action(cmd::kAutoSyntax)->isChecked());
+    QVERIFY(gui.simulation().Parsing().autoSyntax);
+    QVERIFY(gui.services.boxes.empty());
+
+    gui.switchOn();
+    gui.services.boxes.clear();
+    gui.action(cmd::kAutoSyntax)->trigger();
+    QVERIFY(!gui.action(cmd::kAutoSyntax)->isChecked());
+    QVERIFY(!gui.simulation().Parsing().autoSyntax);
+    QCOMPARE(gui.services.boxes.size(), size_t{1});
+    QCOMPARE(gui.services.boxes[0].text,
+             QStringLiteral("Poner el autómata en OFF para\r\nque los cambios tengan efecto."));
+    QCOMPARE(gui.services.boxes[0].caption, QStringLiteral("¡ A V I S O !"));
+    QCOMPARE(gui.services.boxes[0].style, mb::kOk | mb::kIconInformation);
+
+    gui.action(cmd::kAutoMinimize)->trigger();
+    QVERIFY(gui.action(cmd::kAutoMinimize)->isChecked());
+    QVERIFY(gui.simulation().autoMinimize);
+  }
+
+  void closeSwitchesOffAndLeavesNoChildWindows() {
+    Gui gui;
+    MainWindow& w = gui.start();
+    gui.switchOn();
+    gui.memory().dataBlockList.Create(5, 10);
+    QVERIFY(gui.memory().simulationRunning);
+    QCOMPARE(w.mdiArea()->subWindowList().size(), 1);
+    w.onCommand(cmd::kClose);
+    QCOMPARE(w.mdiArea()->subWindowList().size(), 0);
+    QVERIFY(!gui.memory().simulationRunning);
+    QVERIFY(!gui.memory().rackOpen);
+    QVERIFY(gui.memory().dataBlockList.Blocks().empty());
+    QVERIFY(gui.action(cmd::kSimulationOn)->isEnabled());
+  }
+
+  void fontsCommandKeepsTheChosenFont() {
+    Gui gui;
+    MainWindow& w = gui.start();
+    QCOMPARE(w.editorFont().family(), QStringLiteral("SYSTEM"));
+    QCOMPARE(w.editorFont().pixelSize(), 13);
+    QVERIFY(w.editorFont().bold());
+    QSignalSpy changed(&w, &MainWindow::editorFontChanged);
+    QFont chosen(QStringLiteral("DejaVu Sans Mono"));
+    chosen.setPixelSize(17);
+    chosen.setItalic(true);
+    gui.services.fonts.push_back(chosen);
+    w.onCommand(cmd::kFonts);
+    QCOMPARE(changed.size(), 1);
+    const FontDescription d = w.settings().editorFont;
+    QCOMPARE(QString::fromStdString(d.face), QStringLiteral("DejaVu Sans Mono"));
+    QCOMPARE(d.height, 17);
+    QVERIFY(!d.bold);
+    QVERIFY(d.italic);
+    // A cancelled dialog changes nothing.
+    w.onCommand(cmd::kFonts);
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(gui.services.fontRequests, 2);
+  }
+
+  void withoutSettingsFileTheDefaultsHold() {
+    Gui gui(nullptr);
+    MainWindow& w = gui.start();
+    QVERIFY(w.isMaximized());
+    QCOMPARE(w.settings().width, 640);
+    QCOMPARE(w.settings().height, 480);
+    QCOMPARE(w.settings().serverKind, uint8_t{1});
+    QCOMPARE(w.statusFont().family(), QStringLiteral("SYSTEM"));
+  }
+
+  void settingsAreReadAtSetUpAndWrittenAtExit() {
+    Gui gui(
+        "; kept\r\n[VentanaPrincipal]\r\nPosicionX=40\r\nPosicionY=30\r\nAncho=900\r\n"
+        "Alto=650\r\nMaximizada=0\r\nSintaxisON=1\r\n[VentanaEjecucion]\r\nVentPCX=5\r\n"
+        "VentPCY=6\r\nVentPCW=700\r\nVentPCH=500\r\n[ConfiguracionStatus]\r\nFilasStatusPC=3\r\n"
+        "[Varios]\r\nSalvarDB=7\r\nServidor=2\r\n[Fuentes]\r\nNombreFuenteEditor=DejaVu Sans\r\n"
+        "TamanoFuenteEditor=15\r\nNegritaFuenteEditor=0\r\n");
+    MainWindow& w = gui.start();
+    QCOMPARE(w.geometry(), QRect(40, 30, 900, 650));
+    QVERIFY(!w.isMaximized());
+    QVERIFY(gui.action(cmd::kAutoSyntax)->isChecked());
+    QVERIFY(gui.simulation().Parsing().autoSyntax);
+    QCOMPARE(gui.action(cmd::kServer)->text(), QStringLiteral("Servidor MME"));
+    QCOMPARE(w.editorFont().family(), QStringLiteral("DejaVu Sans"));
+    QCOMPARE(w.editorFont().pixelSize(), 15);
+    QVERIFY(!w.editorFont().bold());
+
+    gui.switchOn();
+    QCOMPARE(w.rackWindow()->geometry(), QRect(5, 6, 700, 500));
+    w.rackWindow()->setGeometry(15, 25, 640, 420);
+    gui.action(cmd::kAutoMinimize)->trigger();
+    w.setGeometry(50, 60, 800, 600);
+    QVERIFY(w.close());
+
+    const Settings saved = ReadSettings(gui.savedProfile());
+    QCOMPARE(saved.posX, 50);
+    QCOMPARE(saved.posY, 60);
+    QCOMPARE(saved.width, 800);
+    QCOMPARE(saved.height, 600);
+    QCOMPARE(saved.maximized, 0);
+    QVERIFY(saved.autoSyntax);
+    QVERIFY(saved.autoMinimize);
+    QCOMPARE(saved.rack, (WindowPlace{15, 25, 640, 420}));
+    QCOMPARE(saved.pcRows, 3);
+    QCOMPARE(saved.saveDb, 7);
+    QCOMPARE(saved.serverKind, uint8_t{2});
+    QCOMPARE(QString::fromStdString(saved.editorFont.face), QStringLiteral("DejaVu Sans"));
+    QCOMPARE(saved.editorFont.height, 15);
+    QVERIFY(!saved.editorFont.bold);
+    QVERIFY(gui.savedProfile().Text().starts_with("; kept"));
+    QVERIFY(gui.services.boxes.empty());
+
+    // The next start reads back what the last one wrote.
+    Gui next(nullptr);
+    next.options = gui.options;
+    MainWindow& again = next.start();
+    QCOMPARE(again.geometry(), QRect(50, 60, 800, 600));
+    QVERIFY(next.action(cmd::kAutoMinimize)->isChecked());
+  }
+
+  void closingMaximisedOrMinimisedWritesMaximised() {
+    Gui gui;
+    MainWindow& w = gui.start();
+    w.showMinimized();
+    QVERIFY(w.close());
+    QCOMPARE(ReadSettings(gui.savedProfile()).maximized, 1);
+  }
+
+  void aFailedSettingsWriteIsReported() {
+    Gui gui;
+    gui.start();
+    // The settings file's folder is a file now: the write must fail.
+    QFile blocker(gui.dir.filePath(QStringLiteral("blocked")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    Gui failing;
+    failing.options.settingsPath =
+        QFile::encodeName(gui.dir.filePath(QStringLiteral("blocked/LUMET.INI"))).toStdString();
+    MainWindow& w = failing.start();
+    QVERIFY(w.close());
+    QCOMPARE(failing.services.boxes.size(), size_t{1});
+    QCOMPARE(failing.services.boxes[0].caption, QStringLiteral("ERROR"));
+    QCOMPARE(failing.services.boxes[0].style, mb::kOk | mb::kIconStop);
+  }
+};
+
+int RunMainWindowTests(int argc, char** argv) {
+  MainWindowTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+}  // namespace orvex::test
+
+#include "main_window_test.moc"

@@ -1,0 +1,222 @@
+// The rack window with the motor example: the program choice, the switches that
+// set inputs, the LEDs that show outputs, RUN/STOP, the I/O switch, the analog
+// panels, closing the window.
+#include <QScrollBar>
+
+#include "engine/host.h"
+#include "gui_fixture.h"
+#include "rack/ui/analog_panels.h"
+#include "shell/ui/commands.h"
+
+namespace orvex::test {
+
+class RackWindowTest : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void onAsksForTheProgramAndOpensTheRack() {
+    Gui gui;
+    MainWindow& w = gui.start();
+    gui.switchOn();
+    QCOMPARE(gui.services.fileRequests.size(), size_t{1});
+    QCOMPARE(gui.services.fileRequests[0].filters,
+             (QStringList{QStringLiteral("Módulos OB 1 (*.O01 *.o01)"),
+                          QStringLiteral("Módulos PB 1 (*.P01 *.p01)")}));
+    QVERIFY(!gui.services.fileRequests[0].save);
+    QVERIFY(w.rackWindow());
+    QCOMPARE(w.rackWindow()->windowTitle(), QStringLiteral("MOTOR"));
+    QCOMPARE(w.rackWindow()->geometry(), QRect(0, 0, 1000, 560));
+    QVERIFY(gui.memory().simulationRunning);
+    QCOMPARE(gui.services.waitDepth, 0);
+    QVERIFY(gui.services.boxes.empty());
+  }
+
+  void aCancelledChoiceLeavesTheSimulationOff() {
+    Gui gui;
+    MainWindow& w = gui.start();
+    gui.services.paths.push_back(QString());
+    w.onCommand(cmd::kSimulationOn);
+    QVERIFY(!w.rackWindow());
+    QVERIFY(!gui.memory().simulationRunning);
+    QVERIFY(gui.action(cmd::kSimulationOn)->isEnabled());
+    QCOMPARE(gui.services.waitDepth, 0);
+  }
+
+  void theStartSwitchLightsTheMotorLed() {
+    Gui gui;
+    gui.start();
+    gui.switchOn();
+    QVERIFY(IsDark(gui.pixel(kMotorLed)));
+
+    gui.click(Qt::RightButton, kStartSwitch);
+    QCOMPARE(gui.memory().inputImage[0] & 1, 1);
+    gui.tick();
+    QCOMPARE(gui.memory().outputImage[1] & 1, 1);
+    QVERIFY2(IsRed(gui.pixel(kMotorLed)), qPrintable(gui.pixel(kMotorLed).name()));
+
+    // Released, the motor holds itself; the stop button drops it.
+    gui.click(Qt::LeftButton, kStartSwitch);
+    QCOMPARE(gui.memory().inputImage[0] & 1, 0);
+    gui.tick();
+    QVERIFY(IsRed(gui.pixel(kMotorLed)));
+    gui.click(Qt::RightButton, kStopSwitch);
+    gui.tick();
+    QCOMPARE(gui.memory().outputImage[1] & 1, 0);
+    QVERIFY(IsDark(gui.pixel(kMotorLed)));
+  }
+
+  void runStopSwitch() {
+    Gui gui;
+    gui.start();
+    gui.switchOn();
+    gui.click(Qt::RightButton, kStartSwitch);
+    gui.tick();
+    QCOMPARE(gui.memory().outputImage[1] & 1, 1);
+    QVERIFY(!IsRed(gui.pixel(kStopLed)));
+    const int beeps = gui.services.beeps;
+
+    // Right click while running does nothing.
+    gui.click(Qt::RightButton, kRunStopSwitch);
+    QCOMPARE(gui.services.beeps, beeps);
+
+    gui.click(Qt::LeftButton, kRunStopSwitch);
+    QCOMPARE(gui.services.beeps, beeps + 1);
+    QVERIFY(IsRed(gui.pixel(kStopLed)));
+    gui.tick();
+    QVERIFY(!gui.memory().simulationRunning);
+    QCOMPARE(gui.memory().outputImage[1], 0);
+
+    // Left click while stopped does nothing; right click runs again.
+    gui.click(Qt::LeftButton, kRunStopSwitch);
+    QCOMPARE(gui.services.beeps, beeps + 1);
+    gui.click(Qt::RightButton, kRunStopSwitch);
+    QVERIFY(gui.memory().simulationRunning);
+    QCOMPARE(gui.services.beeps, beeps + 2);
+    QVERIFY(!IsRed(gui.pixel(kStopLed)));
+    gui.tick();
+    QCOMPARE(gui.memory().outputImage[1] & 1, 1);  // the start switch is still on
+    QVERIFY(IsRed(gui.pixel(kMotorLed)));
+  }
+
+  void runIsRefusedWhileTheControllerStatusIsRead() {
+    Gui gui;
+    gui.start();
+    gui.switchOn();
+    gui.click(Qt::LeftButton, kRunStopSwitch);
+    gui.tick();
+    gui.simulation().agStatusActive = true;
+    gui.click(Qt::RightButton, kRunStopSwitch);
+    QVERIFY(!gui.memory().simulationRunning);
+    QCOMPARE(gui.services.boxes.size(), size_t{1});
+    QCOMPARE(gui.services.boxes[0].caption, QStringLiteral("¡ A V I S O !"));
+    QCOMPARE(gui.services.boxes[0].style, mb::kOk | mb::kIconInformation);
+  }
+
+  void theIoSwitchAndClosingTheWindowSwitchOff() {
+    Gui gui;
+    MainWindow& w = gui.start();
+    gui.switchOn();
+    gui.click(Qt::LeftButton, kIoSwitch);
+    QVERIFY(!w.rackWindow());
+    QVERIFY(!gui.memory().simulationRunning);
+    QVERIFY(gui.memory().loadRequired);
+    QVERIFY(gui.action(cmd::kSimulationOn)->isEnabled());
+
+    gui.switchOn();
+    QCOMPARE(gui.services.fileRequests.size(), size_t{2});  // Off forgot the program
+    QVERIFY(w.rackWindow());
+    w.rackWindow()->close();
+    QCoreApplication::processEvents();
+    QVERIFY(!w.rackWindow());
+    QVERIFY(!gui.memory().simulationRunning);
+    QVERIFY(!gui.memory().rackOpen);
+    QVERIFY(gui.memory().loadRequired);
+    QVERIFY(!gui.action(cmd::kSimulationOff)->isEnabled());
+    QCOMPARE(w.mdiArea()->subWindowList().size(), 0);
+    gui.tick();  // a tick after the close finds nothing to draw
+  }
+
+  void anAnalogInputBarWritesItsWord() {
+    Gui gui;
+    gui.start();
+    gui.switchOn();
+    gui.simulation().StoreSlot(2, kAnalogIn10V, 4);
+    gui.tick();
+    AnalogInputPanel* panel = gui.rack()->inputPanel(2);
+    QVERIFY(panel);
+    QCOMPARE(panel->channels(), 4);
+    QScrollBar* bar = panel->bar(0);
+    QCOMPARE(bar->objectName(), QStringLiteral("100"));
+    QCOMPARE(bar->maximum(), 8192);
+    QCOMPARE(bar->value(), 4096);
+    QCOMPARE(bar->pageStep(), 10);
+    QCOMPARE(panel->pos(), gui.rack()->origin() + QPoint(193 + 200, 282));
+
+    const size_t word = 64 + 8 * 2;
+    bar->setValue(2048);
+    gui.tick();
+    QCOMPARE(gui.memory().inputImage[word], 0x40);
+    QCOMPARE(gui.memory().inputImage[word + 1], 0x00);
+    bar->triggerAction(QAbstractSlider::SliderToMinimum);
+    gui.tick();
+    QCOMPARE(gui.memory().inputImage[word], 0x7F);
+    QCOMPARE(gui.memory().inputImage[word + 1], 0xF9);
+  }
+
+  void anAnalogOutputLightsItsBar() {
+    Gui gui;
+    gui.start();
+    gui.switchOn();
+    gui.simulation().StoreSlot(3, kAnalogOut10V, 2);
+    gui.tick();
+    AnalogOutputPanel* panel = gui.rack()->outputPanel(3);
+    QVERIFY(panel);
+    // The program does not touch AW 88: the word stays as set between ticks.
+    gui.memory().outputImage[64 + 24] = 0x50;
+    gui.tick();
+    const auto& segments = panel->segments(0);
+    for (int k = 1; k <= 32; ++k) {
+      const SegmentColour expected = k < 17   ? SegmentColour::Dark
+                                     : k < 30 ? SegmentColour::Green
+                                              : SegmentColour::Red;
+      QCOMPARE(segments[static_cast<size_t>(k)], expected);
+    }
+    const QImage image = panel->grab().toImage();
+    QCOMPARE(image.pixelColor(AnalogOutputPanel::segmentRect(0, 31).center()).red() > 150, true);
+  }
+
+  void theRackRemembersItsPlace() {
+    Gui gui;
+    MainWindow& w = gui.start();
+    gui.switchOn();
+    w.rackWindow()->move(33, 44);
+    w.rackWindow()->resize(500, 300);
+    QCOMPARE(w.settings().rack, (WindowPlace{33, 44, 500, 300}));
+  }
+
+  void pointerAndDoubleClick() {
+    Gui gui;
+    gui.start();
+    gui.switchOn();
+    QWidget* viewport = gui.rack()->viewport();
+    QTest::mouseMove(viewport, gui.rack()->origin() + kStartSwitch);
+    QCOMPARE_NE(viewport->cursor().shape(), Qt::ArrowCursor);
+    QTest::mouseMove(viewport, gui.rack()->origin() + QPoint(30, 30));
+    QCOMPARE(viewport->cursor().shape(), Qt::ArrowCursor);
+
+    const int beeps = gui.services.beeps;
+    QTest::mouseDClick(viewport, Qt::LeftButton, Qt::NoModifier,
+                       gui.rack()->origin() + QPoint(293 + 50, 200));
+    QCOMPARE(gui.services.beeps, beeps + 1);
+    QCOMPARE(gui.rack()->dialogSlot(), 1);
+  }
+};
+
+int RunRackWindowTests(int argc, char** argv) {
+  RackWindowTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+}  // namespace orvex::test
+
+#include "rack_window_test.moc"
