@@ -34,8 +34,6 @@ const QSize kCanvasSize(kRackOrigin.x() + kCpuWidth + SlotTable::kSlots * kSlotW
                         kRackOrigin.y() + kModuleHeight + kPanelSize.height());
 const QColor kLightGray(192, 192, 192);
 
-int SlotX(int slot) { return kCpuWidth + kSlotWidth * slot; }
-
 const char* ModulePicture(int kind) {
   switch (kind) {
     case kDigitalInTrainer:
@@ -99,12 +97,6 @@ int GlyphX(char c) {
   return -1;
 }
 
-bool IsDigital(int kind) {
-  return kind == kDigitalInTrainer || kind == kDigitalIn8 || kind == kDigitalIn4 ||
-         kind == kDigitalOutTrainer || kind == kDigitalOut8 || kind == kDigitalOut4;
-}
-bool IsAnalogInput(int kind) { return kind >= kAnalogIn50mV && kind <= kAnalogInPt100; }
-bool IsAnalogOutput(int kind) { return kind >= kAnalogOut10V && kind <= kAnalogOut4To20mA; }
 
 const QCursor& HandCursor() {
   static const QCursor hand = NamedCursor(QStringLiteral("MANO"), QPoint(11, 1),
@@ -242,11 +234,11 @@ void RackView::drawSlot(QPainter& p, int slot) {
                         kModuleHeight * ratio));
     dirty_ += QRect(x0, 0, kSlotWidth, kModuleHeight).translated(kRackOrigin);
     drawSlotNumber(p, slot, x0 + 17, 92);
-  } else if (IsDigital(entry.kind)) {
+  } else if (IsDigitalInputKind(entry.kind) || IsDigitalOutputKind(entry.kind)) {
     drawDigital(p, slot, entry.kind, entry.param);
-  } else if (IsAnalogInput(entry.kind) && slot < 8) {
+  } else if (IsAnalogInputKind(entry.kind) && slot < SlotTable::kAnalogSlots) {
     drawAnalogInput(p, slot, entry.kind, entry.param);
-  } else if (IsAnalogOutput(entry.kind) && slot < 8) {
+  } else if (IsAnalogOutputKind(entry.kind) && slot < SlotTable::kAnalogSlots) {
     drawAnalogOutput(p, slot, entry.kind);
   }
 }

@@ -16,6 +16,7 @@
 #include "engine/host.h"
 #include "engine/simulation.h"
 #include "platform/profile_file.h"
+#include "rack/ui/rack_window.h"
 #include "shell/settings.h"
 
 class QAction;
@@ -24,7 +25,6 @@ class QMenu;
 
 namespace orvex {
 
-class RackWindow;
 class Services;
 
 struct MainWindowOptions {
