@@ -75,7 +75,7 @@ void InitResources() {
 #endif
 }
 
-const QPixmap& Picture(const QString& name, QSize size) {
+QPixmap Picture(const QString& name, QSize size) {
   static QHash<QString, QPixmap> cache;
   const QString key = name + QLatin1Char('@') + QString::number(size.width()) +
                       QLatin1Char('x') + QString::number(size.height());

@@ -16,7 +16,8 @@ namespace orvex {
 // (and by the tests), harmless when repeated.
 void InitResources();
 
-const QPixmap& Picture(const QString& name, QSize size);
+// Pixmaps share their data: the copy is cheap and stays valid.
+QPixmap Picture(const QString& name, QSize size);
 
 // ":/icons/<name>.svg", or an empty icon.
 QIcon NamedIcon(const QString& name);

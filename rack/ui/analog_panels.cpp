@@ -62,9 +62,9 @@ void AnalogOutputPanel::paintEvent(QPaintEvent*) {
   static const QSize kSegment(12, 3);
   QPainter p(this);
   p.drawPixmap(0, 0, Picture(QStringLiteral("BaseOutBipolar"), kPanelSize));
-  const QPixmap& dark = Picture(QStringLiteral("LedGris"), kSegment);
-  const QPixmap& green = Picture(QStringLiteral("LedVerde"), kSegment);
-  const QPixmap& red = Picture(QStringLiteral("LedRojo"), kSegment);
+  const QPixmap dark = Picture(QStringLiteral("LedGris"), kSegment);
+  const QPixmap green = Picture(QStringLiteral("LedVerde"), kSegment);
+  const QPixmap red = Picture(QStringLiteral("LedRojo"), kSegment);
   for (int c = 0; c < 2; ++c)
     for (int k = 1; k <= 32; ++k) {
       const SegmentColour colour = segments_[static_cast<size_t>(c)][static_cast<size_t>(k)];

@@ -227,7 +227,7 @@ void RackView::drawSlot(QPainter& p, int slot) {
   const int x0 = SlotX(slot);
   if (entry.kind == kModuleNone) {
     if (!fullPaint_) return;
-    const QPixmap& bus = Picture(QStringLiteral("BASEBUS"), QSize(200, kModuleHeight));
+    const QPixmap bus = Picture(QStringLiteral("BASEBUS"), QSize(200, kModuleHeight));
     const qreal ratio = bus.devicePixelRatio();
     p.drawPixmap(QRectF(x0, 0, kSlotWidth, kModuleHeight), bus,
                  QRectF((slot % 2) * kSlotWidth * ratio, 0, kSlotWidth * ratio,
@@ -259,9 +259,10 @@ void RackView::drawDigital(QPainter& p, int slot, int kind, int param) {
   const auto live = static_cast<size_t>(slot);
   const uint8_t now = image[live];
   const uint8_t shown = image[live + kInputShadow];
+  const unsigned redraw = fullPaint_ ? 0xFFu : static_cast<unsigned>(now ^ shown);
   for (int c = 0; c < channels; ++c) {
-    const bool on = (now >> c) & 1;
-    if (!fullPaint_ && on == (((shown >> c) & 1) != 0)) continue;
+    if (((redraw >> c) & 1u) == 0) continue;
+    const bool on = ((now >> c) & 1) != 0;
     drawPicture(p, on ? LitLed(param) : "LedOff", kLed, x0 + 63, 40 + pitch * c);
     if (kind == kDigitalInTrainer)
       drawPicture(p, on ? "INTERON" : "INTEROFF", kTrainerSwitch, x0 + 16, 37 + 22 * c);
@@ -331,7 +332,7 @@ void RackView::drawAnalogOutput(QPainter& p, int slot, int kind) {
 
 void RackView::drawValueDisplay(QPainter& p, const std::string& text, bool red, int x, int y) {
   if (fullPaint_) drawPicture(p, "BaseDigitos", kDisplay, x, y);
-  const QPixmap& glyphs =
+  const QPixmap glyphs =
       Picture(QString::fromLatin1(red ? "DIGITOSRojo" : "DIGITOSVerde"), kGlyphs);
   const qreal ratio = glyphs.devicePixelRatio();
   for (size_t i = 0; i < text.size() && i < 7; ++i) {

@@ -59,6 +59,11 @@ class Gui {
   MainWindow& start() {
     window = std::make_unique<MainWindow>(services, options);
     started = window->setUp();
+    // Ticks come from tick() alone.
+    if (!keepTimers) {
+      window->timeBaseTimer().stop();
+      window->engineTimer().stop();
+    }
     return *window;
   }
 
@@ -103,9 +108,13 @@ class Gui {
   ScriptedServices services;
   std::unique_ptr<MainWindow> window;
   bool started = false;
+  bool keepTimers = false;
 };
 
-inline bool IsRed(const QColor& c) { return c.red() > 150 && c.green() < 110 && c.blue() < 110; }
+// A lit red LED has a light highlight in the middle: red dominates, not pure red.
+inline bool IsRed(const QColor& c) {
+  return c.red() > 150 && c.red() > c.green() * 3 / 2 && c.red() > c.blue() * 3 / 2;
+}
 inline bool IsDark(const QColor& c) { return c.red() < 110 && c.green() < 110 && c.blue() < 110; }
 
 }  // namespace orvex::test

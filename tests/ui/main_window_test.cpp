@@ -75,6 +75,7 @@ class MainWindowTest : public QObject {
 
   void timersRunEvery50ms() {
     Gui gui;
+    gui.keepTimers = true;
     MainWindow& w = gui.start();
     for (QTimer* t : {&w.timeBaseTimer(), &w.engineTimer()}) {
       QVERIFY(t->isActive());
