@@ -1,34 +1,346 @@
 // Loads, transfers, fixed-point arithmetic and comparison, word logic, shifts.
 // Included by the interpreter's dispatch; each Exec function runs one decoded
 // statement against the memory and sets errorCode on failure.
+//
+// Values are 16-bit two's-complement words. Only arithmetic, comparison and word
+// logic write the condition codes Cc1, Cc0 and Ov.
 #pragma once
+
+#include <cstdint>
 
 #include "engine/exec.h"
 #include "engine/interpreter.h"
 
 namespace orvex {
 
-inline void ExecL(Engine& e, const Code&) { Fail(e.mem, kErrSyntax); }
-inline void ExecT(Engine& e, const Code&) { Fail(e.mem, kErrSyntax); }
-inline void ExecAddF(Engine& e, const Code&) { Fail(e.mem, kErrSyntax); }
-inline void ExecSubF(Engine& e, const Code&) { Fail(e.mem, kErrSyntax); }
-inline void ExecEqF(Engine& e, const Code&) { Fail(e.mem, kErrSyntax); }
-inline void ExecNeF(Engine& e, const Code&) { Fail(e.mem, kErrSyntax); }
-inline void ExecGtF(Engine& e, const Code&) { Fail(e.mem, kErrSyntax); }
-inline void ExecGeF(Engine& e, const Code&) { Fail(e.mem, kErrSyntax); }
-inline void ExecLtF(Engine& e, const Code&) { Fail(e.mem, kErrSyntax); }
-inline void ExecLeF(Engine& e, const Code&) { Fail(e.mem, kErrSyntax); }
-inline void ExecUW(Engine& e, const Code&) { Fail(e.mem, kErrSyntax); }
-inline void ExecOW(Engine& e, const Code&) { Fail(e.mem, kErrSyntax); }
-inline void ExecXOW(Engine& e, const Code&) { Fail(e.mem, kErrSyntax); }
-inline void ExecKEW(Engine& e, const Code&) { Fail(e.mem, kErrSyntax); }
-inline void ExecKZW(Engine& e, const Code&) { Fail(e.mem, kErrSyntax); }
-inline void ExecSLW(Engine& e, const Code&) { Fail(e.mem, kErrSyntax); }
-inline void ExecSRW(Engine& e, const Code&) { Fail(e.mem, kErrSyntax); }
-inline void ExecB(Engine& e, const Code&) { Fail(e.mem, kErrSyntax); }
-inline void ExecD(Engine& e, const Code&) { Fail(e.mem, kErrSyntax); }
-inline void ExecI(Engine& e, const Code&) { Fail(e.mem, kErrSyntax); }
-inline void ExecADD(Engine& e, const Code&) { Fail(e.mem, kErrSyntax); }
-inline void ExecTAK(Engine& e, const Code&) { Fail(e.mem, kErrSyntax); }
+namespace word {
+
+inline bool InRange(int n, int last) { return static_cast<unsigned>(n) <= static_cast<unsigned>(last); }
+
+// The statement's operand number (with indirect substitution) checked against
+// 0..last; a number outside reports `rangeError`.
+inline bool Number(PlcMemory& m, const Code& c, int last, uint8_t rangeError, int& n) {
+  if (!OperandNumber(m, c, n)) return false;
+  if (InRange(n, last)) return true;
+  Fail(m, rangeError);
+  return false;
+}
+
+inline void SetCc(PlcMemory& m, uint8_t cc1, uint8_t cc0, uint8_t ov) {
+  m.cc1 = cc1;
+  m.cc0 = cc0;
+  m.ov = ov;
+}
+
+// The condition codes of an exact sum or difference s; Accu1 keeps its low 16 bits.
+inline void ArithmeticResult(PlcMemory& m, int32_t s) {
+  m.accu1 = static_cast<int16_t>(static_cast<uint16_t>(s));
+  if (s < -32768)
+    SetCc(m, 1, 0, 1);
+  else if (s < 0)
+    SetCc(m, 0, 1, 0);
+  else if (s == 0)
+    SetCc(m, 0, 0, 0);
+  else if (s > 32767)
+    SetCc(m, 0, 1, 1);
+  else
+    SetCc(m, 1, 0, 0);
+}
+
+// Accu2 against Accu1: the comparison's truth is the new Rlo, and a following
+// query combines with it.
+template <typename Compare>
+inline void Comparison(PlcMemory& m, const Code& c, Compare compare) {
+  if (!HasNoTokens(c)) {
+    Fail(m, kErrSyntax);
+    return;
+  }
+  const int16_t a2 = m.accu2;
+  const int16_t a1 = m.accu1;
+  m.rlo = compare(a2, a1) ? 1 : 0;
+  m.firstQuery = 0;
+  SetCc(m, a2 > a1 ? 1 : 0, a2 < a1 ? 1 : 0, 0);
+}
+
+template <typename Combine>
+inline void WordLogic(PlcMemory& m, const Code& c, Combine combine) {
+  if (!HasNoTokens(c)) {
+    Fail(m, kErrSyntax);
+    return;
+  }
+  const uint16_t r = combine(static_cast<uint16_t>(m.accu2), static_cast<uint16_t>(m.accu1));
+  m.accu1 = static_cast<int16_t>(r);
+  SetCc(m, r != 0 ? 1 : 0, 0, 0);
+}
+
+// The count of SLW, SRW, D and I: the statement's single token, 0..last, else 9.
+inline bool Count(PlcMemory& m, const Code& c, int last, int& n) {
+  if (c.hasAddress) {
+    Fail(m, kErrSyntax);
+    return false;
+  }
+  return Number(m, c, last, kErrConstantRange, n);
+}
+
+inline void Load(PlcMemory& m, int16_t value) {
+  m.accu2 = m.accu1;
+  m.accu1 = value;
+}
+
+inline uint16_t Low(int16_t v) { return static_cast<uint16_t>(v) & 0xFF; }
+inline uint16_t High(int16_t v) { return static_cast<uint16_t>(v) >> 8; }
+
+}  // namespace word
+
+// L: Accu2 := Accu1, Accu1 := the operand. A rejected operand leaves both
+// accumulators, except for Z, KY and KC, which copy Accu1 into Accu2 first.
+inline void ExecL(Engine& e, const Code& c) {
+  PlcMemory& m = e.mem;
+  if (!HasBothTokens(c)) {
+    Fail(m, kErrSyntax);
+    return;
+  }
+  int n;
+  int16_t w;
+  switch (c.area) {
+    case Area::EB:
+      if (word::Number(m, c, 127, kErrIoRange, n)) word::Load(m, m.inputImage[static_cast<size_t>(n)]);
+      return;
+    case Area::AB:
+      if (word::Number(m, c, 127, kErrIoRange, n)) word::Load(m, m.outputImage[static_cast<size_t>(n)]);
+      return;
+    case Area::MB:
+      if (word::Number(m, c, 255, kErrFlagRange, n)) word::Load(m, m.flagArea[static_cast<size_t>(n)]);
+      return;
+    case Area::EW:
+      if (word::Number(m, c, 126, kErrIoRange, n))
+        word::Load(m, static_cast<int16_t>(PlcMemory::Word(m.inputImage, n)));
+      return;
+    case Area::AW:
+      if (word::Number(m, c, 126, kErrIoRange, n))
+        word::Load(m, static_cast<int16_t>(PlcMemory::Word(m.outputImage, n)));
+      return;
+    case Area::MW:
+      if (word::Number(m, c, 254, kErrFlagRange, n))
+        word::Load(m, static_cast<int16_t>(PlcMemory::Word(m.flagArea, n)));
+      return;
+    case Area::DW:
+      if (word::Number(m, c, 255, kErrDbRange, n) && m.ReadDataWord(n, w)) word::Load(m, w);
+      return;
+    case Area::DR:
+      if (word::Number(m, c, 255, kErrDbRange, n) && m.ReadDataWord(n, w))
+        word::Load(m, static_cast<int16_t>(word::Low(w)));
+      return;
+    case Area::DL:
+      if (word::Number(m, c, 255, kErrDbRange, n) && m.ReadDataWord(n, w))
+        word::Load(m, static_cast<int16_t>(word::High(w)));
+      return;
+    case Area::T:
+      if (word::Number(m, c, 127, kErrTimerRange, n)) {
+        const TimerRecord* t = m.timerList.Find(n);
+        word::Load(m, t && t->running ? t->value : 0);
+      }
+      return;
+    case Area::Z:
+      m.accu2 = m.accu1;
+      if (word::Number(m, c, 127, kErrCounterRange, n))
+        m.accu1 = m.counterTable[static_cast<size_t>(n)].value;
+      return;
+    case Area::KY:
+    case Area::KC:
+      m.accu2 = m.accu1;
+      if (c.preparedError)
+        Fail(m, c.preparedError);
+      else
+        m.accu1 = c.prepared;
+      return;
+    case Area::KB:
+    case Area::KF:
+    case Area::KM:
+    case Area::KH:
+    case Area::KT:
+    case Area::KZ:
+      if (c.preparedError)
+        Fail(m, c.preparedError);
+      else
+        word::Load(m, c.prepared);
+      return;
+    default:
+      Fail(m, kErrSyntax);
+      return;
+  }
+}
+
+// T: the operand := Accu1 (bytes take its low byte); the accumulators stay.
+inline void ExecT(Engine& e, const Code& c) {
+  PlcMemory& m = e.mem;
+  if (!HasBothTokens(c)) {
+    Fail(m, kErrSyntax);
+    return;
+  }
+  const auto a = static_cast<uint16_t>(m.accu1);
+  int n;
+  int16_t w;
+  switch (c.area) {
+    case Area::EB:
+      if (word::Number(m, c, 127, kErrIoRange, n)) m.inputImage[static_cast<size_t>(n)] = static_cast<uint8_t>(a);
+      return;
+    case Area::AB:
+      if (word::Number(m, c, 127, kErrIoRange, n)) m.outputImage[static_cast<size_t>(n)] = static_cast<uint8_t>(a);
+      return;
+    case Area::MB:
+      if (word::Number(m, c, 255, kErrFlagRange, n)) m.flagArea[static_cast<size_t>(n)] = static_cast<uint8_t>(a);
+      return;
+    case Area::EW:
+      if (word::Number(m, c, 126, kErrIoRange, n)) PlcMemory::SetWord(m.inputImage, n, a);
+      return;
+    case Area::AW:
+      if (word::Number(m, c, 126, kErrIoRange, n)) PlcMemory::SetWord(m.outputImage, n, a);
+      return;
+    case Area::MW:
+      if (word::Number(m, c, 254, kErrFlagRange, n)) PlcMemory::SetWord(m.flagArea, n, a);
+      return;
+    case Area::DW:
+      if (word::Number(m, c, 255, kErrDbRange, n)) m.WriteDataWord(n, m.accu1);
+      return;
+    case Area::DR:
+      if (word::Number(m, c, 255, kErrDbRange, n) && m.ReadDataWord(n, w))
+        m.WriteDataWord(n, static_cast<int16_t>((static_cast<uint16_t>(w) & 0xFF00) | (a & 0x00FF)));
+      return;
+    case Area::DL:
+      if (word::Number(m, c, 255, kErrDbRange, n) && m.ReadDataWord(n, w))
+        m.WriteDataWord(n, static_cast<int16_t>((static_cast<uint16_t>(w) & 0x00FF) | (a & 0xFF00)));
+      return;
+    default:
+      Fail(m, kErrSyntax);
+      return;
+  }
+}
+
+inline void ExecAddF(Engine& e, const Code& c) {
+  if (!HasNoTokens(c)) return Fail(e.mem, kErrSyntax);
+  word::ArithmeticResult(e.mem, int32_t{e.mem.accu1} + int32_t{e.mem.accu2});
+}
+
+inline void ExecSubF(Engine& e, const Code& c) {
+  if (!HasNoTokens(c)) return Fail(e.mem, kErrSyntax);
+  word::ArithmeticResult(e.mem, int32_t{e.mem.accu2} - int32_t{e.mem.accu1});
+}
+
+inline void ExecEqF(Engine& e, const Code& c) {
+  word::Comparison(e.mem, c, [](int16_t a2, int16_t a1) { return a2 == a1; });
+}
+inline void ExecNeF(Engine& e, const Code& c) {
+  word::Comparison(e.mem, c, [](int16_t a2, int16_t a1) { return a2 != a1; });
+}
+inline void ExecGtF(Engine& e, const Code& c) {
+  word::Comparison(e.mem, c, [](int16_t a2, int16_t a1) { return a2 > a1; });
+}
+inline void ExecGeF(Engine& e, const Code& c) {
+  word::Comparison(e.mem, c, [](int16_t a2, int16_t a1) { return a2 >= a1; });
+}
+inline void ExecLtF(Engine& e, const Code& c) {
+  word::Comparison(e.mem, c, [](int16_t a2, int16_t a1) { return a2 < a1; });
+}
+inline void ExecLeF(Engine& e, const Code& c) {
+  word::Comparison(e.mem, c, [](int16_t a2, int16_t a1) { return a2 <= a1; });
+}
+
+inline void ExecUW(Engine& e, const Code& c) {
+  word::WordLogic(e.mem, c, [](uint16_t a2, uint16_t a1) { return static_cast<uint16_t>(a2 & a1); });
+}
+inline void ExecOW(Engine& e, const Code& c) {
+  word::WordLogic(e.mem, c, [](uint16_t a2, uint16_t a1) { return static_cast<uint16_t>(a2 | a1); });
+}
+inline void ExecXOW(Engine& e, const Code& c) {
+  word::WordLogic(e.mem, c, [](uint16_t a2, uint16_t a1) { return static_cast<uint16_t>(a2 ^ a1); });
+}
+
+// One's complement; the condition codes stay.
+inline void ExecKEW(Engine& e, const Code& c) {
+  if (!HasNoTokens(c)) return Fail(e.mem, kErrSyntax);
+  e.mem.accu1 = static_cast<int16_t>(~static_cast<uint16_t>(e.mem.accu1));
+}
+
+// Two's complement, wrapping (-32768 stays -32768). Negating 0 sets Ov.
+inline void ExecKZW(Engine& e, const Code& c) {
+  PlcMemory& m = e.mem;
+  if (!HasNoTokens(c)) return Fail(m, kErrSyntax);
+  const int32_t s = -int32_t{m.accu1};
+  m.accu1 = static_cast<int16_t>(static_cast<uint16_t>(s));
+  if (s == 0)
+    word::SetCc(m, 0, 0, 1);
+  else if (s < 0)
+    word::SetCc(m, 0, 1, 0);
+  else if (s == 32768)
+    word::SetCc(m, 0, 1, 1);
+  else
+    word::SetCc(m, 1, 0, 0);
+}
+
+// Logical shifts of Accu1 by 0..15 bits, filling with zeros.
+inline void ExecSLW(Engine& e, const Code& c) {
+  int n;
+  if (word::Count(e.mem, c, 15, n))
+    e.mem.accu1 = static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint16_t>(e.mem.accu1) << n));
+}
+inline void ExecSRW(Engine& e, const Code& c) {
+  int n;
+  if (word::Count(e.mem, c, 15, n))
+    e.mem.accu1 = static_cast<int16_t>(static_cast<uint16_t>(e.mem.accu1) >> n);
+}
+
+// D n and I n step the low byte of Accu1 modulo 256; no carry reaches the high byte.
+inline void ExecD(Engine& e, const Code& c) {
+  int n;
+  if (!word::Count(e.mem, c, 255, n)) return;
+  const auto a = static_cast<uint16_t>(e.mem.accu1);
+  e.mem.accu1 = static_cast<int16_t>((a & 0xFF00) | ((a - n) & 0xFF));
+}
+inline void ExecI(Engine& e, const Code& c) {
+  int n;
+  if (!word::Count(e.mem, c, 255, n)) return;
+  const auto a = static_cast<uint16_t>(e.mem.accu1);
+  e.mem.accu1 = static_cast<int16_t>((a & 0xFF00) | ((a + n) & 0xFF));
+}
+
+// ADD BF n adds the low byte of n as a signed byte, ADD KF n the word n. The
+// number is the written one even after B.
+inline void ExecADD(Engine& e, const Code& c) {
+  PlcMemory& m = e.mem;
+  if (!HasBothTokens(c) || (c.area != Area::BF && c.area != Area::KF) || c.wholeError)
+    return Fail(m, kErrSyntax);
+  const int addend = c.area == Area::BF ? static_cast<int8_t>(static_cast<uint8_t>(c.whole)) : c.whole;
+  m.accu1 = static_cast<int16_t>(static_cast<uint16_t>(m.accu1 + addend));
+}
+
+inline void ExecTAK(Engine& e, const Code& c) {
+  PlcMemory& m = e.mem;
+  if (!HasNoTokens(c)) return Fail(m, kErrSyntax);
+  const int16_t a = m.accu1;
+  m.accu1 = m.accu2;
+  m.accu2 = a;
+}
+
+// B MW n / B DW n: the next operation that takes an operand number takes it from
+// the word fetched here (IndirectLow the number, IndirectHigh the bit). The
+// substitution is armed even when B fails, with both bytes 0.
+inline void ExecB(Engine& e, const Code& c) {
+  PlcMemory& m = e.mem;
+  m.indirectPending = 1;
+  m.indirectLow = 0;
+  m.indirectHigh = 0;
+  if (!HasBothTokens(c) || (c.area != Area::MW && c.area != Area::DW) || c.wholeError)
+    return Fail(m, kErrSyntax);
+  if (!word::InRange(c.whole, 255)) return Fail(m, kErrFlagRange);
+  if (c.area == Area::MW) {
+    m.indirectLow = m.flagArea[static_cast<size_t>(c.whole)];
+    return;
+  }
+  int16_t w;
+  if (!m.ReadDataWord(c.whole, w)) return;
+  m.indirectLow = static_cast<uint8_t>(word::Low(w));
+  m.indirectHigh = static_cast<uint8_t>(word::High(w));
+}
 
 }  // namespace orvex

@@ -53,6 +53,12 @@ TEST(RunPass, ErrorReportsTable) {
        "      : BLD 129  \r\n\r\nError de Sintaxis."},
       {"BLD without operand", "BLD", 1, "Error 1 en línea nº: 1 del módulo OB1",
        "      : BLD   \r\n\r\nError de Sintaxis."},
+      {"comment that does not begin with a semicolon", "U E 0.0 X Y", 1,
+       "Error 12 en línea nº: 1 del módulo OB1",
+       "      : U E 0.0 X Y\r\n\r\nLos comentarios deben empezar por  \"  ;  \""},
+      {"the statement's own error replaces the comment error", "U E 200.0 X", 1,
+       "Error 2 en línea nº: 1 del módulo OB1",
+       "      : U E 200.0 X\r\n\r\nENTRADA / SALIDA fuera de rango"},
       {"mnemonics compare case-sensitively after upper-casing", "nop 0\nnOp x", 2,
        "Error 1 en línea nº: 2 del módulo OB1", "      : NOP X  \r\n\r\nError de Sintaxis."},
   };

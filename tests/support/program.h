@@ -68,6 +68,9 @@ class Machine {
   }
   // One 50 ms tick of virtual time: the time base advances the timers, then a pass.
   void Tick();
+  void Ticks(int n) {
+    for (int i = 0; i < n; ++i) Tick();
+  }
 
   PlcMemory mem;
   BlockStore store;
