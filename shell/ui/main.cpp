@@ -1,12 +1,44 @@
 // orvex: the desktop program.
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QDir>
 #include <QFileInfo>
+#include <QSocketNotifier>
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "platform/ui/pictures.h"
 #include "platform/ui/services.h"
 #include "shell/ui/main_window.h"
+
+namespace {
+
+// SIGTERM (the session ending, kill) and SIGINT (Ctrl+C in a terminal) close the
+// main window as the menu's "&Salir" does, so that the settings are written.
+int signalPipe[2] = {-1, -1};
+
+void OnSignal(int) {
+  const char byte = 1;
+  [[maybe_unused]] const ssize_t written = write(signalPipe[0], &byte, 1);
+}
+
+void CloseOnSignals(QWidget& window) {
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0) return;
+  auto* notifier = new QSocketNotifier(signalPipe[1], QSocketNotifier::Read, &window);
+  QObject::connect(notifier, &QSocketNotifier::activated, &window, [&window] {
+    char byte = 0;
+    [[maybe_unused]] const ssize_t got = read(signalPipe[1], &byte, 1);
+    window.close();
+  });
+  struct sigaction action = {};
+  action.sa_handler = OnSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGINT, &action, nullptr);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -37,6 +69,7 @@ int main(int argc, char** argv) {
 
   orvex::QtServices services;
   orvex::MainWindow window(services, options);
+  CloseOnSignals(window);
   if (!window.setUp()) return 1;
   return QApplication::exec();
 }
