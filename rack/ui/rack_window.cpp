@@ -491,8 +491,9 @@ void RackWindow::placeAtSettings() {
   placed_ = true;
 }
 
+// A minimised rack keeps the place it had: the next one opens at a usable size.
 void RackWindow::recordPlace() {
-  if (!placed_ || closed_) return;
+  if (!placed_ || closed_ || isMinimized()) return;
   place_ = WindowPlace{x(), y(), width(), height()};
 }
 

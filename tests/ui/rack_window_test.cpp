@@ -192,6 +192,8 @@ class RackWindowTest : public QObject {
     w.rackWindow()->move(33, 44);
     w.rackWindow()->resize(500, 300);
     QCOMPARE(w.settings().rack, (WindowPlace{33, 44, 500, 300}));
+    w.rackWindow()->showMinimized();
+    QCOMPARE(w.settings().rack, (WindowPlace{33, 44, 500, 300}));
   }
 
   void pointerAndDoubleClick() {
