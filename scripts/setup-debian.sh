@@ -2,7 +2,7 @@
 # Installs the Debian 12 packages that building, testing and running Orvex need.
 set -euo pipefail
 packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 libgl-dev
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 libgl-dev qt6-translations-l10n
   dbus dbus-x11 xvfb xauth fonts-dejavu-core)
 missing=()
 for p in "${packages[@]}"; do

@@ -2,6 +2,9 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QSocketNotifier>
 #include <csignal>
 #include <sys/socket.h>
@@ -46,6 +49,11 @@ int main(int argc, char** argv) {
   QApplication::setApplicationVersion(QStringLiteral(ORVEX_VERSION));
   QApplication::setDesktopFileName(QStringLiteral("orvex"));
   orvex::InitResources();
+  // The program speaks Spanish; Qt's own dialogs (files, fonts) do so too.
+  QTranslator qtTexts;
+  if (qtTexts.load(QLocale(QLocale::Spanish, QLocale::Spain), QStringLiteral("qtbase"),
+                   QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QApplication::installTranslator(&qtTexts);
   QApplication::setWindowIcon(orvex::NamedIcon(QStringLiteral("orvex")));
 
   QCommandLineParser parser;
