@@ -16,13 +16,13 @@ namespace {
 
 QColor StandInColour(const QString& name) {
   static const QHash<QString, QColor> colours = {
-      {"LedOff", QColor(60, 60, 60)},     {"LedRo", QColor(230, 30, 30)},
-      {"LedAm", QColor(250, 200, 20)},    {"LedVe", QColor(30, 210, 40)},
-      {"LedAz", QColor(40, 90, 240)},     {"LedBl", QColor(250, 250, 250)},
-      {"LedGris", QColor(70, 70, 70)},    {"LedVerde", QColor(30, 210, 40)},
-      {"LedRojo", QColor(230, 30, 30)},   {"INTERON", QColor(30, 160, 40)},
-      {"INTEROFF", QColor(90, 90, 90)},   {"INTERCON", QColor(30, 160, 40)},
-      {"INTERCOFF", QColor(90, 90, 90)},  {"BaseDigitos", QColor(20, 20, 20)},
+      {"LedOff", QColor(60, 60, 60)},    {"LedRo", QColor(230, 30, 30)},
+      {"LedAm", QColor(250, 200, 20)},   {"LedVe", QColor(30, 210, 40)},
+      {"LedAz", QColor(40, 90, 240)},    {"LedBl", QColor(250, 250, 250)},
+      {"LedGris", QColor(70, 70, 70)},   {"LedVerde", QColor(30, 210, 40)},
+      {"LedRojo", QColor(230, 30, 30)},  {"INTERON", QColor(30, 160, 40)},
+      {"INTEROFF", QColor(90, 90, 90)},  {"INTERCON", QColor(30, 160, 40)},
+      {"INTERCOFF", QColor(90, 90, 90)}, {"BaseDigitos", QColor(20, 20, 20)},
   };
   return colours.value(name, QColor(200, 200, 200));
 }
@@ -62,9 +62,7 @@ void DrawStandIn(QPainter& p, const QString& name, QSize size) {
   }
 }
 
-qreal PixelRatio() {
-  return qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
-}
+qreal PixelRatio() { return qGuiApp ? qGuiApp->devicePixelRatio() : 1.0; }
 
 }  // namespace
 
@@ -77,8 +75,8 @@ void InitResources() {
 
 QPixmap Picture(const QString& name, QSize size) {
   static QHash<QString, QPixmap> cache;
-  const QString key = name + QLatin1Char('@') + QString::number(size.width()) +
-                      QLatin1Char('x') + QString::number(size.height());
+  const QString key = name + QLatin1Char('@') + QString::number(size.width()) + QLatin1Char('x') +
+                      QString::number(size.height());
   auto it = cache.find(key);
   if (it != cache.end()) return *it;
 

@@ -182,15 +182,15 @@ bool ScriptedServices::nextPath(QString& path) {
   return true;
 }
 
-bool ScriptedServices::openFile(QWidget* owner, const QString& caption,
-                                const QStringList& filters, QString& path) {
+bool ScriptedServices::openFile(QWidget* owner, const QString& caption, const QStringList& filters,
+                                QString& path) {
   (void)owner;
   fileRequests.push_back({caption, filters, false});
   return nextPath(path);
 }
 
-bool ScriptedServices::saveFile(QWidget* owner, const QString& caption,
-                                const QStringList& filters, QString& path) {
+bool ScriptedServices::saveFile(QWidget* owner, const QString& caption, const QStringList& filters,
+                                QString& path) {
   (void)owner;
   fileRequests.push_back({caption, filters, true});
   return nextPath(path);

@@ -22,8 +22,7 @@ inline constexpr QSize kPanelSize(100, 124);
 class AnalogInputPanel : public QWidget {
   Q_OBJECT
  public:
-  AnalogInputPanel(Simulation& simulation, int slot, int kind, int channels,
-                   QWidget* parent);
+  AnalogInputPanel(Simulation& simulation, int slot, int kind, int channels, QWidget* parent);
   int channels() const { return channels_; }
   QScrollBar* bar(int channel) const;
 

@@ -97,10 +97,9 @@ int GlyphX(char c) {
   return -1;
 }
 
-
 const QCursor& HandCursor() {
-  static const QCursor hand = NamedCursor(QStringLiteral("MANO"), QPoint(11, 1),
-                                          Qt::PointingHandCursor);
+  static const QCursor hand =
+      NamedCursor(QStringLiteral("MANO"), QPoint(11, 1), Qt::PointingHandCursor);
   return hand;
 }
 
@@ -144,7 +143,8 @@ void RackView::requestFullPaint() {
   if (fullPending_) return;
   fullPending_ = true;
   QMetaObject::invokeMethod(
-      this, [this] {
+      this,
+      [this] {
         if (fullPending_) fullPaint();
       },
       Qt::QueuedConnection);
@@ -229,9 +229,9 @@ void RackView::drawSlot(QPainter& p, int slot) {
     if (!fullPaint_) return;
     const QPixmap bus = Picture(QStringLiteral("BASEBUS"), QSize(200, kModuleHeight));
     const qreal ratio = bus.devicePixelRatio();
-    p.drawPixmap(QRectF(x0, 0, kSlotWidth, kModuleHeight), bus,
-                 QRectF((slot % 2) * kSlotWidth * ratio, 0, kSlotWidth * ratio,
-                        kModuleHeight * ratio));
+    p.drawPixmap(
+        QRectF(x0, 0, kSlotWidth, kModuleHeight), bus,
+        QRectF((slot % 2) * kSlotWidth * ratio, 0, kSlotWidth * ratio, kModuleHeight * ratio));
     dirty_ += QRect(x0, 0, kSlotWidth, kModuleHeight).translated(kRackOrigin);
     drawSlotNumber(p, slot, x0 + 17, 92);
   } else if (IsDigitalInputKind(entry.kind) || IsDigitalOutputKind(entry.kind)) {

@@ -31,11 +31,11 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
                            this);
   lines->setObjectName(QStringLiteral("lines"));
 
-  auto* credits = new QLabel(QStringLiteral("Orvex " ORVEX_VERSION
-                                            " · simulador didáctico para Linux\n"
-                                            "Hecho por el equipo de Orvex para el aula.\n"
-                                            "Programa libre: úselo, estúdielo y compártalo."),
-                             this);
+  auto* credits =
+      new QLabel(QStringLiteral("Orvex " ORVEX_VERSION " · simulador didáctico para Linux\n"
+                                "Hecho por el equipo de Orvex para el aula.\n"
+                                "Programa libre: úselo, estúdielo y compártalo."),
+                 this);
   credits->setObjectName(QStringLiteral("credits"));
   QFont small = credits->font();
   small.setPointSizeF(small.pointSizeF() * 0.9);

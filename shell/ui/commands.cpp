@@ -73,12 +73,9 @@ constexpr MenuCommand kTransferMenu[] = {
 };
 
 constexpr MenuCommand kControllerMenu[] = {
-    {cmd::kAgRun, "&Run", false},
-    {cmd::kAgStop, "S&top", false},
-    {cmd::kAgStatus, "&Status", false},
-    kSeparator,
-    {cmd::kAgErase, "&Borrar", false},
-    {cmd::kAgDirectory, "&Directorio", false},
+    {cmd::kAgRun, "&Run", false},           {cmd::kAgStop, "S&top", false},
+    {cmd::kAgStatus, "&Status", false},     kSeparator,
+    {cmd::kAgErase, "&Borrar", false},      {cmd::kAgDirectory, "&Directorio", false},
     {cmd::kAgCompress, "Comprimir", false},
 };
 
@@ -93,10 +90,14 @@ constexpr MenuCommand kHelpMenu[] = {
 };
 
 constexpr MenuPopup kMenu[] = {
-    {"&Archivo", kFileMenu},       {"&Edición", kEditMenu},
-    {"&Configuración", kConfigurationMenu}, {"&Simulación", kSimulationMenu},
-    {"&Módulos", kTransferMenu},   {"A&utómata", kControllerMenu},
-    {"&Ventana", kWindowMenu},     {"A&yuda", kHelpMenu},
+    {"&Archivo", kFileMenu},
+    {"&Edición", kEditMenu},
+    {"&Configuración", kConfigurationMenu},
+    {"&Simulación", kSimulationMenu},
+    {"&Módulos", kTransferMenu},
+    {"A&utómata", kControllerMenu},
+    {"&Ventana", kWindowMenu},
+    {"A&yuda", kHelpMenu},
 };
 
 }  // namespace

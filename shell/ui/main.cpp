@@ -1,14 +1,15 @@
 // orvex: the desktop program.
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QTranslator>
 #include <QSocketNotifier>
+#include <QTranslator>
 #include <csignal>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include "platform/ui/pictures.h"
 #include "platform/ui/services.h"
@@ -57,23 +58,28 @@ int main(int argc, char** argv) {
   QApplication::setWindowIcon(orvex::NamedIcon(QStringLiteral("orvex")));
 
   QCommandLineParser parser;
-  parser.setApplicationDescription(QStringLiteral("Simulador didáctico de un autómata programable"));
+  parser.setApplicationDescription(
+      QStringLiteral("Simulador didáctico de un autómata programable"));
   parser.addHelpOption();
   parser.addVersionOption();
-  const QCommandLineOption ini(QStringLiteral("ini"),
-                               QStringLiteral("Fichero de configuración (en lugar de ~/.config/orvex/LUMET.INI)."),
-                               QStringLiteral("FICHERO"));
-  const QCommandLineOption program(QStringLiteral("program"),
-                                   QStringLiteral("Programa (su OB 1 o PB 1) que toma la primera simulación."),
-                                   QStringLiteral("FICHERO"));
+  const QCommandLineOption ini(
+      QStringLiteral("ini"),
+      QStringLiteral("Fichero de configuración (en lugar de ~/.config/orvex/LUMET.INI)."),
+      QStringLiteral("FICHERO"));
+  const QCommandLineOption program(
+      QStringLiteral("program"),
+      QStringLiteral("Programa (su OB 1 o PB 1) que toma la primera simulación."),
+      QStringLiteral("FICHERO"));
   parser.addOption(ini);
   parser.addOption(program);
   parser.process(app);
 
   orvex::MainWindowOptions options;
   if (parser.isSet(ini))
-    options.settingsPath = QFile::encodeName(QFileInfo(parser.value(ini)).absoluteFilePath()).toStdString();
-  if (parser.isSet(program)) options.programPath = QFileInfo(parser.value(program)).absoluteFilePath();
+    options.settingsPath =
+        QFile::encodeName(QFileInfo(parser.value(ini)).absoluteFilePath()).toStdString();
+  if (parser.isSet(program))
+    options.programPath = QFileInfo(parser.value(program)).absoluteFilePath();
 
   orvex::QtServices services;
   orvex::MainWindow window(services, options);

@@ -1,11 +1,9 @@
 #include "shell/ui/main_window.h"
 
 #include <QAction>
-#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
-#include <QFontInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -33,9 +31,9 @@ bool StartTimer(QTimer& timer) {
 
 // The commands a program editor handles; grayed while none is open.
 constexpr int kEditorCommands[] = {
-    cmd::kCut,    cmd::kCopy,   cmd::kPaste,    cmd::kDelete,       cmd::kClearAll,
-    cmd::kUndo,   cmd::kFind,   cmd::kReplace,  cmd::kFindNext,     cmd::kSave,
-    cmd::kSaveAs, cmd::kArrangeIcons, cmd::kTile, cmd::kCascade, cmd::kClose,
+    cmd::kCut,    cmd::kCopy,         cmd::kPaste,   cmd::kDelete,   cmd::kClearAll,
+    cmd::kUndo,   cmd::kFind,         cmd::kReplace, cmd::kFindNext, cmd::kSave,
+    cmd::kSaveAs, cmd::kArrangeIcons, cmd::kTile,    cmd::kCascade,  cmd::kClose,
 };
 
 const QColor kLightGray(192, 192, 192);
@@ -70,8 +68,7 @@ MainWindow::MainWindow(Services& services, MainWindowOptions options, QWidget* p
       services_(services),
       options_(std::move(options)),
       simulation_(*this),
-      settingsPath_(options_.settingsPath.empty() ? DefaultSettingsPath()
-                                                  : options_.settingsPath),
+      settingsPath_(options_.settingsPath.empty() ? DefaultSettingsPath() : options_.settingsPath),
       presetProgram_(options_.programPath) {
   setObjectName(QStringLiteral("VentanaPrincipal"));
   setWindowTitle(QStringLiteral("Orvex"));
@@ -165,8 +162,9 @@ bool MainWindow::createSystemTimer(QTimer& timer, const char* caption) {
   for (;;) {
     const bool started = options_.startTimer ? options_.startTimer(timer) : StartTimer(timer);
     if (started) return true;
-    const int answer = services_.messageBox(this, QStringLiteral("No se puede crear el temporizador"),
-                                            QString::fromUtf8(caption), mb::kRetryCancel);
+    const int answer =
+        services_.messageBox(this, QStringLiteral("No se puede crear el temporizador"),
+                             QString::fromUtf8(caption), mb::kRetryCancel);
     if (answer != mb::kIdRetry) return false;
   }
 }

@@ -23,8 +23,8 @@ namespace orvex::test {
 
 // The motor example: E 0.0 start, E 0.1 stop, A 1.0 motor; a trainer input in
 // slot 0 and a trainer output in slot 1.
-inline constexpr QPoint kStartSwitch(193 + 26, 43);  // slot 0, channel 0
-inline constexpr QPoint kStopSwitch(193 + 26, 65);   // slot 0, channel 1
+inline constexpr QPoint kStartSwitch(193 + 26, 43);       // slot 0, channel 0
+inline constexpr QPoint kStopSwitch(193 + 26, 65);        // slot 0, channel 1
 inline constexpr QPoint kMotorLed(293 + 63 + 5, 40 + 5);  // slot 1, channel 0, its centre
 inline constexpr QPoint kRunStopSwitch(127, 178);
 inline constexpr QPoint kIoSwitch(76, 178);

@@ -1,6 +1,5 @@
 // The main window: start-up, menus and their states, timers, the commands it
 // handles itself, the settings read at set-up and written at exit.
-#include <QFontInfo>
 #include <QMenuBar>
 #include <QSignalSpy>
 
@@ -52,7 +51,8 @@ class MainWindowTest : public QObject {
   void commandStatesAtStartAndWithTheSimulation() {
     Gui gui;
     gui.start();
-    for (int n = cmd::kCut; n <= cmd::kFindNext; ++n) QVERIFY2(!gui.action(n)->isEnabled(), qPrintable(QString::number(n)));
+    for (int n = cmd::kCut; n <= cmd::kFindNext; ++n)
+      QVERIFY2(!gui.action(n)->isEnabled(), qPrintable(QString::number(n)));
     for (int n = cmd::kSave; n <= cmd::kClose; ++n) {
       if (gui.action(n)) QVERIFY2(!gui.action(n)->isEnabled(), qPrintable(QString::number(n)));
     }
