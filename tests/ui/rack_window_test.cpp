@@ -185,6 +185,29 @@ class RackWindowTest : public QObject {
     QCOMPARE(image.pixelColor(AnalogOutputPanel::segmentRect(0, 31).center()).red() > 150, true);
   }
 
+  void aSmallRackScrollsAndItsPanelsFollow() {
+    Gui gui(nullptr);  // the rack at its default 320 × 240
+    gui.start();
+    gui.switchOn();
+    RackView* rack = gui.rack();
+    const QSize client = rack->viewport()->size();
+    // The motor rack ends with slot 3: 3 · 100 + 312 is its last pixel column; without
+    // analog modules it is 295 high.
+    QCOMPARE(rack->horizontalScrollBar()->maximum(), 613 - client.width());
+    QCOMPARE(rack->verticalScrollBar()->maximum(), 295 - client.height());
+
+    gui.simulation().StoreSlot(2, kAnalogIn10V, 2);
+    gui.tick();
+    QCOMPARE(rack->verticalScrollBar()->maximum(), 416 - client.height());
+    rack->horizontalScrollBar()->setValue(150);
+    rack->verticalScrollBar()->setValue(40);
+    QCOMPARE(rack->origin(), QPoint(20 - 150, 10 - 40));
+    QCOMPARE(gui.rack()->inputPanel(2)->pos(), rack->origin() + QPoint(193 + 200, 282));
+    // Clicks land where the picture is.
+    gui.click(Qt::RightButton, kStartSwitch);
+    QCOMPARE(gui.memory().inputImage[0] & 1, 1);
+  }
+
   void theRackRemembersItsPlace() {
     Gui gui;
     MainWindow& w = gui.start();
