@@ -45,6 +45,7 @@ int BlockRecord::FindLabel(std::string_view label, uint8_t& errorCode) const {
 void BlockRecord::SetBreakpoint(int n, bool flag) {
   if (n < 1 || n > LineCount()) return;
   lines_[static_cast<size_t>(n - 1)].breakpoint = flag;
+  code_[static_cast<size_t>(n - 1)].breakpoint = flag;
 }
 
 int BlockDirectory::ColumnOf(char typeLetter) {

@@ -35,6 +35,10 @@ struct Code {
   Area area = Area::Absent;
   bool hasAddress = false;    // the operand address token is present
   bool commentError = false;  // a comment that does not begin with ";" (error 12)
+  // The line's breakpoint flag, a copy of StatementLine::breakpoint that
+  // BlockRecord::SetBreakpoint keeps in step, so that the execution loop reads one
+  // compact array.
+  bool breakpoint = false;
 
   // The address read as a whole number: low 16 bits, or wholeError 1.
   uint8_t wholeError = 0;
@@ -43,6 +47,17 @@ struct Code {
   // The address read as a bit address (byte.bit), or bitError 1.
   uint8_t bitError = 0;
   int8_t bitNumber = 0;  // -9..9, range-checked by the operation
+
+  // A memory operand that decoding found in range, as written (B's substitution
+  // still applies at run time): kQuickMemory with the area (0 E, 1 A, 2 M) in
+  // the low two bits and kQuickWord for a word operand; or kQuickConstant for a
+  // load constant without error; 0 when the operation has to check everything.
+  uint8_t quick = 0;
+  static constexpr uint8_t kQuickMemory = 0x80;
+  static constexpr uint8_t kQuickConstant = 0x40;
+  static constexpr uint8_t kQuickWord = 0x04;
+  static constexpr uint8_t kQuickArea = 0x03;
+
   int32_t byteNumber = 0;
 
   // Operation-specific results prepared by the families' decoders: a constant's

@@ -9,6 +9,7 @@
 namespace orvex {
 
 // Family decoders: each prepares what its statements can know before running.
+void DecodeBitStatement(Code& code);
 void DecodeWordStatement(Code& code, const StatementLine& line);
 void DecodeFlowStatement(Code& code, const StatementLine& line, const BlockRecord& block);
 
@@ -51,6 +52,7 @@ Code DecodeLine(const StatementLine& line, const BlockRecord& block) {
   code.area = line.operandArea ? AreaFromToken(*line.operandArea) : Area::Absent;
   code.hasAddress = line.operandAddress.has_value();
   code.commentError = line.comment && !line.comment->empty() && (*line.comment)[0] != ';';
+  code.breakpoint = line.breakpoint;
 
   // Statements with one operand token (SLW 3, NOP 1, BLD 130, SPR 2) carry their
   // number in the area field; the others in the address field.
@@ -72,6 +74,7 @@ Code DecodeLine(const StatementLine& line, const BlockRecord& block) {
     code.bitError = kErrSyntax;
   }
 
+  DecodeBitStatement(code);
   DecodeWordStatement(code, line);
   DecodeFlowStatement(code, line, block);
   return code;

@@ -54,10 +54,6 @@ namespace {
 // exists) reads as a line without mnemonic.
 const Code kEmptyLine{};
 
-inline const Code& CodeAt(const BlockRecord& block, int line) {
-  return line >= 1 && line <= block.LineCount() ? block.LineCode(line) : kEmptyLine;
-}
-
 inline void Read(PlcMemory& m, const BlockRecord& block, int line) {
   if (line >= 1 && line <= block.LineCount()) {
     m.currentBreak = block.Line(line).breakpoint ? 1 : 0;
@@ -67,7 +63,13 @@ inline void Read(PlcMemory& m, const BlockRecord& block, int line) {
   }
 }
 
+// The common families go first, through compares: on a program that mixes them
+// in no regular order, conditional branches are predicted much better than the
+// switch's jump through its table (bench/interpreter_bench measures it).
 inline void Dispatch(Engine& e, const Code& c) {
+  if (IsBitLogic(c.op)) return RunBitLogic(e, c);
+  if (c.op == Op::L) return ExecL(e, c);
+  if (c.op == Op::T) return ExecT(e, c);
   switch (c.op) {
     case Op::None:
       break;
@@ -80,6 +82,21 @@ inline void Dispatch(Engine& e, const Code& c) {
     break;
 #include "engine/statements.def"
 #undef ORVEX_STATEMENT
+  }
+}
+
+// A block that has run out of lines returns to its caller, and so on up the
+// call stack; the main block's end is left to the caller.
+void ReturnFromCalls(Engine& e) {
+  PlcMemory& m = e.mem;
+  while (m.currentLine > m.currentBlock->LineCount() && !m.callStack.empty()) {
+    const CallFrame frame = m.callStack.back();
+    m.callStack.pop_back();
+    const BlockRecord* caller = e.store ? e.store->Find(frame.blockType, frame.blockNumber) : nullptr;
+    if (!caller) break;
+    m.currentBlock = caller;
+    m.currentLine = frame.returnLine;
+    m.currentDb = frame.savedDb;
   }
 }
 
@@ -109,9 +126,16 @@ std::string StatementText(const BlockRecord& block, int line) {
 
 ErrorReport BuildErrorReport(const BlockRecord& block, int line, int errorNumber) {
   ErrorReport report;
-  report.caption = "Error " + std::to_string(errorNumber) + " en línea nº: " +
-                   std::to_string(line) + " del módulo " + BlockTypeName(block.Type()) +
-                   std::to_string(block.Number());
+  // Appended piece by piece: g++ 12 reports a false -Wrestrict on a chain of +
+  // here.
+  std::string& caption = report.caption;
+  caption = "Error ";
+  caption += std::to_string(errorNumber);
+  caption += " en línea nº: ";
+  caption += std::to_string(line);
+  caption += " del módulo ";
+  caption += BlockTypeName(block.Type());
+  caption += std::to_string(block.Number());
   std::string text = Cp1252ToUtf8(StatementText(block, line));
   text += "\r\n\r\n";
   std::string message = ErrorText(errorNumber);
@@ -144,20 +168,35 @@ void LeaveStepMode(PlcMemory& mem, Host& host) {
   host.CheckCommand(214, false);
 }
 
+// The loop keeps the line and the current block's decoded lines in locals and
+// takes a short path after a statement that ran without error, did not jump and
+// left the block unfinished; every other case goes through the complete
+// sequence of steps. Both paths leave the same state.
 void RunPass(Engine& e, Host& host) {
   PlcMemory& m = e.mem;
   if (!m.simulationRunning || !m.currentBlock) return;
   m.currentLine = m.resumeLine;
+  const int64_t budget = e.statementBudget;  // no statement changes it
   int64_t executed = 0;
+  const BlockRecord* block = m.currentBlock;
+  int count = block->LineCount();
+  const Code* codes = count > 0 ? &block->LineCode(1) : nullptr;
+  int line = m.currentLine;  // m.currentLine at the top of the loop
   for (;;) {
-    const BlockRecord* block = m.currentBlock;
-    const int line = m.currentLine;
-    Read(m, *block, line);
+    // A line outside the block (an empty block, or a position that no longer
+    // exists) reads as a line without mnemonic.
+    const bool inBlock = static_cast<unsigned>(line - 1) < static_cast<unsigned>(count);
+    const Code& c = inBlock ? codes[line - 1] : kEmptyLine;
+    m.currentBreak = c.breakpoint ? 1 : 0;
+    if (c.commentError) [[unlikely]]
+      m.errorCode = kErrComment;
 
-    if (m.stepMode) {
+    int next = line + 1;
+    if (m.stepMode) [[unlikely]] {
       m.stepHalt = 1;
       if (m.runRequested) LeaveStepMode(m, host);
-    } else if (m.currentBreak) {
+      next = m.currentLine + 1;
+    } else if (c.breakpoint) [[unlikely]] {
       m.stepHalt = 1;
       m.runRequested = 0;
       EnterStepMode(m, host);
@@ -165,30 +204,32 @@ void RunPass(Engine& e, Host& host) {
       return;
     }
 
-    m.currentLine = static_cast<int16_t>(m.currentLine + 1);
-    Dispatch(e, CodeAt(*block, line));
-    if (++executed > e.statementBudget && m.errorCode == kErrNone) m.errorCode = kErrCycleTime;
+    m.currentLine = static_cast<int16_t>(next);
+    Dispatch(e, c);
+    if (++executed > budget && m.errorCode == kErrNone) m.errorCode = kErrCycleTime;
+
+    const bool straightOn =
+        m.errorCode == kErrNone && m.currentLine == next && m.currentBlock == block && next <= count;
+    if (straightOn) [[likely]] {
+      m.resumeLine = static_cast<int16_t>(next);
+      if (!m.simulationRunning || m.stepHalt) return;
+      line = next;
+      continue;
+    }
 
     if (m.errorCode != kErrNone) {
       const bool runaway = m.errorCode == kErrCycleTime;
       Report(e, host, *block, line);
+      // A switch-off while the box was open leaves nothing to run.
+      if (!m.currentBlock) return;
       // A runaway pass ends here, after the statement it has executed; the stop
       // happens at the next tick.
       if (runaway) {
         m.resumeLine = m.currentLine;
         return;
       }
-    } else {
-      while (m.currentLine > m.currentBlock->LineCount() && !m.callStack.empty()) {
-        const CallFrame frame = m.callStack.back();
-        m.callStack.pop_back();
-        const BlockRecord* caller = e.store ? e.store->Find(frame.blockType, frame.blockNumber)
-                                            : nullptr;
-        if (!caller) break;
-        m.currentBlock = caller;
-        m.currentLine = frame.returnLine;
-        m.currentDb = frame.savedDb;
-      }
+    } else if (m.currentLine > m.currentBlock->LineCount() && !m.callStack.empty()) {
+      ReturnFromCalls(e);
     }
 
     m.resumeLine = m.currentLine;
@@ -200,6 +241,12 @@ void RunPass(Engine& e, Host& host) {
       m.resumeLine = 1;
     }
     if (!m.simulationRunning || ended || m.stepHalt) return;
+    if (m.currentBlock != block) {
+      block = m.currentBlock;
+      count = block->LineCount();
+      codes = count > 0 ? &block->LineCode(1) : nullptr;
+    }
+    line = m.currentLine;
   }
 }
 

@@ -5,89 +5,51 @@
 // A logic string starts with a first query (FirstQuery 1), whose bit replaces Rlo;
 // later queries combine with Rlo. =, S and R end the string. Brackets and the
 // OR of AND groups (O without operand) save Rlo on NestingStack.
+//
+// The inline functions here are the paths that a correct program takes; the
+// checks of the other cases live in engine/ops_bit.cpp.
 #pragma once
 
 #include "engine/exec.h"
 #include "engine/interpreter.h"
-#include "engine/timers.h"
 
 namespace orvex {
 
 namespace bit {
 
-inline bool InBits(int bit) { return static_cast<unsigned>(bit) <= 7; }
-inline bool InRange(int n, int last) { return static_cast<unsigned>(n) <= static_cast<unsigned>(last); }
-
-// The byte that holds bit operand E, A or M byte.bit, or null after reporting the
-// area's range error. T, Z and unknown areas are no byte operands: error 1.
-inline uint8_t* OperandByte(PlcMemory& m, Area area, int byte, int bit) {
-  switch (area) {
-    case Area::E:
-      if (InRange(byte, 127) && InBits(bit)) return &m.inputImage[static_cast<size_t>(byte)];
-      Fail(m, kErrIoRange);
-      return nullptr;
-    case Area::A:
-      if (InRange(byte, 127) && InBits(bit)) return &m.outputImage[static_cast<size_t>(byte)];
-      Fail(m, kErrIoRange);
-      return nullptr;
-    case Area::M:
-      if (InRange(byte, 255) && InBits(bit)) return &m.flagArea[static_cast<size_t>(byte)];
-      Fail(m, kErrFlagRange);
-      return nullptr;
-    default:
-      Fail(m, kErrSyntax);
-      return nullptr;
-  }
+// The byte of a quick operand (found in range at decode, Code::quick) as written.
+inline uint8_t& QuickByte(PlcMemory& m, const Code& c) {
+  return QuickAreaBytes(m, c)[static_cast<size_t>(c.byteNumber)];
 }
 
-// Reads the operand bit of a query into ScanBit. A rejected operand reports its
-// error and leaves ScanBit as it was.
-inline void Scan(PlcMemory& m, const Code& c) {
-  if (!HasBothTokens(c)) {
-    Fail(m, kErrSyntax);
-    return;
-  }
-  int byte;
-  int bit;
-  if (!OperandBit(m, c, byte, bit)) return;
-  switch (c.area) {
-    case Area::T:  // the bit part of a timer or counter query is ignored
-      if (InRange(byte, 127))
-        m.scanBit = TimerOutput(m, byte);
-      else
-        Fail(m, kErrTimerRange);
-      return;
-    case Area::Z:
-      if (InRange(byte, 127))
-        m.scanBit = CounterOutput(m.counterTable[static_cast<size_t>(byte)]);
-      else
-        Fail(m, kErrCounterRange);
-      return;
-    default:
-      if (const uint8_t* p = OperandByte(m, c.area, byte, bit)) m.scanBit = TestBit(*p, bit) ? 1 : 0;
-  }
-}
+// Reads the operand bit of a query into ScanBit with every check; a rejected
+// operand reports its error and leaves ScanBit as it was.
+void ScanChecked(PlcMemory& m, const Code& c);
 
-// U, UN, O, ON with an operand. The bit is combined even when the operand was
-// rejected: the statement's error stops the simulation anyway. An OR query also
-// resolves a pending "O": the AND group saved before it is ORed in.
-template <bool kOr, bool kNegate>
+// U, UN, O and ON with an operand share one body, told apart by data: the bit,
+// inverted for UN and ON, replaces Rlo as the first query of a logic string and is
+// ANDed (U, UN) or ORed (O, ON) into it otherwise. The bit is combined even when
+// the operand was rejected: the statement's error stops the simulation anyway. An
+// OR query also resolves a pending "O": the AND group saved before it is ORed in.
 inline void Query(PlcMemory& m, const Code& c) {
-  Scan(m, c);
-  const uint8_t b = kNegate ? m.scanBit ^ 1 : m.scanBit;
-  if (m.firstQuery)
-    m.rlo = b;
+  if (c.quick && !m.indirectPending) [[likely]]
+    m.scanBit = static_cast<uint8_t>((QuickByte(m, c) >> c.bitNumber) & 1);
   else
-    m.rlo = kOr ? (m.rlo | b) : (m.rlo & b);
-  if (kOr && PopPendingOr(m)) m.rlo |= m.scanBit;
+    ScanChecked(m, c);
+  const bool negate = c.op == Op::UN || c.op == Op::ON;
+  const bool orQuery = c.op == Op::O || c.op == Op::ON;
+  const auto b = static_cast<uint8_t>(m.scanBit ^ negate);
+  const uint8_t combined = orQuery ? (m.rlo | b) : (m.rlo & b);
+  m.rlo = m.firstQuery ? b : combined;
+  if (orQuery && PopPendingOr(m)) m.rlo |= m.scanBit;
   m.firstQuery = 0;
 }
 
-// Every push is bounded: a program that opens brackets without closing them
-// fails with error 1 instead of growing the stack from cycle to cycle. A refused
-// push changes nothing else.
+// Pushes an entry on NestingStack. Every push is bounded: a program that opens
+// brackets without closing them fails with error 1 instead of growing the stack
+// from cycle to cycle. A refused push changes nothing else.
 inline bool Push(PlcMemory& m, char k0, char k1, uint8_t savedRlo) {
-  if (m.nestingStack.size() >= PlcMemory::kMaxNesting) {
+  if (m.nestingStack.size() >= PlcMemory::kMaxNesting) [[unlikely]] {
     Fail(m, kErrSyntax);
     return false;
   }
@@ -102,10 +64,7 @@ inline bool Push(PlcMemory& m, char k0, char k1, uint8_t savedRlo) {
 // U( and O(: a bracket at the start of a logic string saves the neutral value
 // of its combination (1 for AND, 0 for OR), so that ) leaves the bracket's result.
 inline void Open(PlcMemory& m, const Code& c, char kind, uint8_t neutral) {
-  if (!HasNoTokens(c)) {
-    Fail(m, kErrSyntax);
-    return;
-  }
+  if (!HasNoTokens(c)) return Fail(m, kErrSyntax);
   if (m.firstQuery) {
     Push(m, kind, '(', neutral);
   } else if (Push(m, kind, '(', m.rlo)) {
@@ -113,38 +72,35 @@ inline void Open(PlcMemory& m, const Code& c, char kind, uint8_t neutral) {
   }
 }
 
-// Steps shared by =, S and R: the tokens, the end of the logic string with a
-// pending "O" resolved, and the conversion of the address. False when the
-// statement stops here (the error is set).
-inline bool BeginOutput(PlcMemory& m, const Code& c, int& byte, int& bit) {
-  if (!HasBothTokens(c)) {
-    Fail(m, kErrSyntax);
-    return false;
-  }
+// =, S and R on a quick operand, one body for the three: = writes Rlo into the
+// bit, S sets it and R clears it when Rlo is 1. The output ends the logic string
+// and resolves a pending "O" first.
+inline void QuickOutput(PlcMemory& m, const Code& c) {
   m.firstQuery = 1;
   if (PopPendingOr(m)) m.rlo |= m.scanBit;
-  return OperandBit(m, c, byte, bit);
+  uint8_t& byte = QuickByte(m, c);
+  const auto mask = static_cast<uint8_t>(1u << c.bitNumber);
+  const uint8_t r = m.rlo ? mask : 0;
+  const uint8_t clear = c.op == Op::Assign ? mask : c.op == Op::R ? r : 0;
+  const uint8_t set = c.op == Op::R ? 0 : r;
+  byte = static_cast<uint8_t>((byte & ~clear) | set);
 }
 
-// A timer or counter number of S or R: 0..127, else `rangeError`; the bit part
-// must be 0.
-inline bool TimerCounterNumber(PlcMemory& m, int n, int bit, uint8_t rangeError) {
-  if (!InRange(n, 127)) {
-    Fail(m, rangeError);
-    return false;
-  }
-  if (bit != 0) {
-    Fail(m, kErrSyntax);
-    return false;
-  }
-  return true;
+// =, S and R with every check; S and R also reach the counters and timers.
+void OutputChecked(PlcMemory& m, const Code& c);
+
+// =, S and R share one body, told apart by the operation.
+inline void Output(PlcMemory& m, const Code& c) {
+  if (c.quick && !m.indirectPending) [[likely]]
+    return QuickOutput(m, c);
+  OutputChecked(m, c);
 }
 
 }  // namespace bit
 
-inline void ExecU(Engine& e, const Code& c) { bit::Query<false, false>(e.mem, c); }
-inline void ExecUN(Engine& e, const Code& c) { bit::Query<false, true>(e.mem, c); }
-inline void ExecON(Engine& e, const Code& c) { bit::Query<true, true>(e.mem, c); }
+inline void ExecU(Engine& e, const Code& c) { bit::Query(e.mem, c); }
+inline void ExecUN(Engine& e, const Code& c) { bit::Query(e.mem, c); }
+inline void ExecON(Engine& e, const Code& c) { bit::Query(e.mem, c); }
 
 // O with an operand is an OR query; O alone closes an AND group: it is saved as a
 // pending "O" and the next AND group starts a new logic string. A group closed
@@ -153,12 +109,9 @@ inline void ExecON(Engine& e, const Code& c) { bit::Query<true, true>(e.mem, c);
 // resolve (instead of one stale entry per extra group).
 inline void ExecO(Engine& e, const Code& c) {
   PlcMemory& m = e.mem;
-  if (HasNoTokens(c)) {
-    if (PopPendingOr(m)) m.rlo |= m.scanBit;
-    if (bit::Push(m, 'O', 0, m.rlo)) m.firstQuery = 1;
-    return;
-  }
-  bit::Query<true, false>(m, c);
+  if (!HasNoTokens(c)) return bit::Query(m, c);
+  if (PopPendingOr(m)) m.rlo |= m.scanBit;
+  if (bit::Push(m, 'O', 0, m.rlo)) m.firstQuery = 1;
 }
 
 inline void ExecOpenAnd(Engine& e, const Code& c) { bit::Open(e.mem, c, 'U', 1); }
@@ -169,15 +122,9 @@ inline void ExecOpenOr(Engine& e, const Code& c) { bit::Open(e.mem, c, 'O', 0); 
 // and reported like a missing bracket.
 inline void ExecClose(Engine& e, const Code& c) {
   PlcMemory& m = e.mem;
-  if (!HasNoTokens(c)) {
-    Fail(m, kErrSyntax);
-    return;
-  }
+  if (!HasNoTokens(c)) return Fail(m, kErrSyntax);
   m.firstQuery = 0;
-  if (m.nestingStack.empty()) {
-    Fail(m, kErrNoOpenBracket);
-    return;
-  }
+  if (m.nestingStack.empty()) return Fail(m, kErrNoOpenBracket);
   const NestingEntry top = m.nestingStack.back();
   m.nestingStack.pop_back();
   if (top.kind[1] == '(' && top.kind[0] == 'U')
@@ -188,42 +135,26 @@ inline void ExecClose(Engine& e, const Code& c) {
     Fail(m, kErrNoOpenBracket);
 }
 
-inline void ExecAssign(Engine& e, const Code& c) {
-  PlcMemory& m = e.mem;
-  int byte;
-  int b;
-  if (!bit::BeginOutput(m, c, byte, b)) return;
-  if (uint8_t* p = bit::OperandByte(m, c.area, byte, b)) WriteBit(*p, b, m.rlo);
-}
+inline void ExecAssign(Engine& e, const Code& c) { bit::Output(e.mem, c); }
+inline void ExecS(Engine& e, const Code& c) { bit::Output(e.mem, c); }
+inline void ExecR(Engine& e, const Code& c) { bit::Output(e.mem, c); }
 
-inline void ExecS(Engine& e, const Code& c) {
-  PlcMemory& m = e.mem;
-  int byte;
-  int b;
-  if (!bit::BeginOutput(m, c, byte, b)) return;
-  if (c.area == Area::Z) {
-    if (bit::TimerCounterNumber(m, byte, b, kErrCounterRange)) SetCounter(m, byte);
-    return;
-  }
-  uint8_t* p = bit::OperandByte(m, c.area, byte, b);
-  if (p && m.rlo) WriteBit(*p, b, 1);
-}
+// The family in one entry, for the interpreter's dispatch: the statements of a
+// logic string follow each other in no fixed order, and a few compares on the
+// operation are predicted far better than a jump through a table per operation.
+static_assert(static_cast<int>(Op::R) - static_cast<int>(Op::U) == 9,
+              "the bit-logic operations are U, UN, O, ON, U(, O(, ), =, S, R in this order");
+inline bool IsBitLogic(Op op) { return static_cast<unsigned>(op) - static_cast<unsigned>(Op::U) <= 9; }
 
-inline void ExecR(Engine& e, const Code& c) {
-  PlcMemory& m = e.mem;
-  int byte;
-  int b;
-  if (!bit::BeginOutput(m, c, byte, b)) return;
-  if (c.area == Area::T) {
-    if (bit::TimerCounterNumber(m, byte, b, kErrTimerRange)) ResetTimer(m, byte);
-    return;
-  }
-  if (c.area == Area::Z) {
-    if (bit::TimerCounterNumber(m, byte, b, kErrCounterRange)) ResetCounter(m, byte);
-    return;
-  }
-  uint8_t* p = bit::OperandByte(m, c.area, byte, b);
-  if (p && m.rlo) WriteBit(*p, b, 0);
+inline void RunBitLogic(Engine& e, const Code& c) {
+  const Op op = c.op;
+  if (op == Op::U || op == Op::UN || op == Op::ON || (op == Op::O && !HasNoTokens(c)))
+    return bit::Query(e.mem, c);
+  if (op == Op::Assign || op == Op::S || op == Op::R) return bit::Output(e.mem, c);
+  if (op == Op::OpenAnd) return ExecOpenAnd(e, c);
+  if (op == Op::OpenOr) return ExecOpenOr(e, c);
+  if (op == Op::Close) return ExecClose(e, c);
+  ExecO(e, c);
 }
 
 }  // namespace orvex

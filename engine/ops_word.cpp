@@ -1,12 +1,138 @@
+#include "engine/ops_word.h"
+
 #include <optional>
 #include <string_view>
 
 #include "blocks/block_store.h"
-#include "engine/code.h"
 #include "engine/operand.h"
-#include "engine/plc_memory.h"
 
 namespace orvex {
+
+namespace word {
+
+// A rejected operand leaves both accumulators, except for Z, KY and KC, which
+// copy Accu1 into Accu2 first.
+void LoadChecked(PlcMemory& m, const Code& c) {
+  if (!HasBothTokens(c)) {
+    Fail(m, kErrSyntax);
+    return;
+  }
+  int n;
+  int16_t w;
+  switch (c.area) {
+    case Area::EB:
+      if (Number(m, c, 127, kErrIoRange, n)) Load(m, m.inputImage[static_cast<size_t>(n)]);
+      return;
+    case Area::AB:
+      if (Number(m, c, 127, kErrIoRange, n)) Load(m, m.outputImage[static_cast<size_t>(n)]);
+      return;
+    case Area::MB:
+      if (Number(m, c, 255, kErrFlagRange, n)) Load(m, m.flagArea[static_cast<size_t>(n)]);
+      return;
+    case Area::EW:
+      if (Number(m, c, 126, kErrIoRange, n))
+        Load(m, static_cast<int16_t>(PlcMemory::Word(m.inputImage, n)));
+      return;
+    case Area::AW:
+      if (Number(m, c, 126, kErrIoRange, n))
+        Load(m, static_cast<int16_t>(PlcMemory::Word(m.outputImage, n)));
+      return;
+    case Area::MW:
+      if (Number(m, c, 254, kErrFlagRange, n))
+        Load(m, static_cast<int16_t>(PlcMemory::Word(m.flagArea, n)));
+      return;
+    case Area::DW:
+      if (Number(m, c, 255, kErrDbRange, n) && m.ReadDataWord(n, w)) Load(m, w);
+      return;
+    case Area::DR:
+      if (Number(m, c, 255, kErrDbRange, n) && m.ReadDataWord(n, w))
+        Load(m, static_cast<int16_t>(Low(w)));
+      return;
+    case Area::DL:
+      if (Number(m, c, 255, kErrDbRange, n) && m.ReadDataWord(n, w))
+        Load(m, static_cast<int16_t>(High(w)));
+      return;
+    case Area::T:
+      if (Number(m, c, 127, kErrTimerRange, n)) {
+        const TimerRecord* t = m.timerList.Find(n);
+        Load(m, t && t->running ? t->value : 0);
+      }
+      return;
+    case Area::Z:
+      m.accu2 = m.accu1;
+      if (Number(m, c, 127, kErrCounterRange, n))
+        m.accu1 = m.counterTable[static_cast<size_t>(n)].value;
+      return;
+    case Area::KY:
+    case Area::KC:
+      m.accu2 = m.accu1;
+      if (c.preparedError)
+        Fail(m, c.preparedError);
+      else
+        m.accu1 = c.prepared;
+      return;
+    case Area::KB:
+    case Area::KF:
+    case Area::KM:
+    case Area::KH:
+    case Area::KT:
+    case Area::KZ:
+      if (c.preparedError)
+        Fail(m, c.preparedError);
+      else
+        Load(m, c.prepared);
+      return;
+    default:
+      Fail(m, kErrSyntax);
+      return;
+  }
+}
+
+void TransferChecked(PlcMemory& m, const Code& c) {
+  if (!HasBothTokens(c)) {
+    Fail(m, kErrSyntax);
+    return;
+  }
+  const auto a = static_cast<uint16_t>(m.accu1);
+  int n;
+  int16_t w;
+  switch (c.area) {
+    case Area::EB:
+      if (Number(m, c, 127, kErrIoRange, n)) m.inputImage[static_cast<size_t>(n)] = static_cast<uint8_t>(a);
+      return;
+    case Area::AB:
+      if (Number(m, c, 127, kErrIoRange, n)) m.outputImage[static_cast<size_t>(n)] = static_cast<uint8_t>(a);
+      return;
+    case Area::MB:
+      if (Number(m, c, 255, kErrFlagRange, n)) m.flagArea[static_cast<size_t>(n)] = static_cast<uint8_t>(a);
+      return;
+    case Area::EW:
+      if (Number(m, c, 126, kErrIoRange, n)) PlcMemory::SetWord(m.inputImage, n, a);
+      return;
+    case Area::AW:
+      if (Number(m, c, 126, kErrIoRange, n)) PlcMemory::SetWord(m.outputImage, n, a);
+      return;
+    case Area::MW:
+      if (Number(m, c, 254, kErrFlagRange, n)) PlcMemory::SetWord(m.flagArea, n, a);
+      return;
+    case Area::DW:
+      if (Number(m, c, 255, kErrDbRange, n)) m.WriteDataWord(n, m.accu1);
+      return;
+    case Area::DR:
+      if (Number(m, c, 255, kErrDbRange, n) && m.ReadDataWord(n, w))
+        m.WriteDataWord(n, static_cast<int16_t>((static_cast<uint16_t>(w) & 0xFF00) | (a & 0x00FF)));
+      return;
+    case Area::DL:
+      if (Number(m, c, 255, kErrDbRange, n) && m.ReadDataWord(n, w))
+        m.WriteDataWord(n, static_cast<int16_t>((static_cast<uint16_t>(w) & 0x00FF) | (a & 0xFF00)));
+      return;
+    default:
+      Fail(m, kErrSyntax);
+      return;
+  }
+}
+
+}  // namespace word
 
 namespace {
 
@@ -119,10 +245,54 @@ Constant Characters(std::string_view text) {
   }
 }
 
+// Marks the byte and word operands of L and T that are in range as written.
+void MarkQuickOperand(Code& code) {
+  if (code.area == Area::Absent || !code.hasAddress || code.wholeError) return;
+  int area;
+  int last;
+  bool word = false;
+  switch (code.area) {
+    case Area::EB:
+      area = 0;
+      last = 127;
+      break;
+    case Area::AB:
+      area = 1;
+      last = 127;
+      break;
+    case Area::MB:
+      area = 2;
+      last = 255;
+      break;
+    case Area::EW:
+      area = 0;
+      last = 126;
+      word = true;
+      break;
+    case Area::AW:
+      area = 1;
+      last = 126;
+      word = true;
+      break;
+    case Area::MW:
+      area = 2;
+      last = 254;
+      word = true;
+      break;
+    default:
+      return;
+  }
+  if (code.whole < 0 || code.whole > last) return;
+  code.quick = static_cast<uint8_t>(Code::kQuickMemory | area | (word ? Code::kQuickWord : 0));
+}
+
 }  // namespace
 
-// Prepares the constants of loads (value or error) once per line.
+// Prepares the constants of loads (value or error) once per line, and marks the
+// operands of loads and transfers that need no checks at run time.
 void DecodeWordStatement(Code& code, const StatementLine& line) {
+  if (code.op != Op::L && code.op != Op::T) return;
+  MarkQuickOperand(code);
   if (code.op != Op::L || !line.operandAddress) return;
   const std::string_view text = *line.operandAddress;
   Constant k;
@@ -157,6 +327,7 @@ void DecodeWordStatement(Code& code, const StatementLine& line) {
   }
   code.prepared = k.value;
   code.preparedError = k.error;
+  if (!k.error) code.quick = Code::kQuickConstant;
 }
 
 }  // namespace orvex

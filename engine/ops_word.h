@@ -90,131 +90,52 @@ inline void Load(PlcMemory& m, int16_t value) {
 inline uint16_t Low(int16_t v) { return static_cast<uint16_t>(v) & 0xFF; }
 inline uint16_t High(int16_t v) { return static_cast<uint16_t>(v) >> 8; }
 
+// L and T with every check (engine/ops_word.cpp).
+void LoadChecked(PlcMemory& m, const Code& c);
+void TransferChecked(PlcMemory& m, const Code& c);
+
+// L of a quick operand: a byte, a big-endian word or a constant, told apart by
+// data so that the loads of a program do not branch on their areas.
+inline void QuickLoad(PlcMemory& m, const Code& c) {
+  const unsigned q = c.quick;
+  const bool constant = (q & Code::kQuickConstant) != 0;
+  const bool isWord = (q & Code::kQuickWord) != 0;
+  const size_t n = constant ? 0 : static_cast<size_t>(c.whole);
+  const uint8_t* bytes = QuickAreaBytes(m, c);
+  const unsigned high = bytes[n];
+  const unsigned low = bytes[n + (isWord ? 1 : 0)];
+  const auto memory = static_cast<int16_t>(isWord ? (high << 8 | low) : high);
+  m.accu2 = m.accu1;
+  m.accu1 = constant ? c.prepared : memory;
+}
+
+// T to a quick operand: a byte takes the low byte of Accu1, a word both bytes,
+// high byte first. A byte is written twice, the second time with its final value.
+inline void QuickTransfer(PlcMemory& m, const Code& c) {
+  const unsigned q = c.quick;
+  const bool isWord = (q & Code::kQuickWord) != 0;
+  const auto a = static_cast<uint16_t>(m.accu1);
+  const auto n = static_cast<size_t>(c.whole);
+  uint8_t* bytes = QuickAreaBytes(m, c);
+  bytes[n] = static_cast<uint8_t>(isWord ? a >> 8 : a);
+  bytes[n + (isWord ? 1 : 0)] = static_cast<uint8_t>(a);
+}
+
 }  // namespace word
 
 // L: Accu2 := Accu1, Accu1 := the operand. A rejected operand leaves both
 // accumulators, except for Z, KY and KC, which copy Accu1 into Accu2 first.
 inline void ExecL(Engine& e, const Code& c) {
-  PlcMemory& m = e.mem;
-  if (!HasBothTokens(c)) {
-    Fail(m, kErrSyntax);
-    return;
-  }
-  int n;
-  int16_t w;
-  switch (c.area) {
-    case Area::EB:
-      if (word::Number(m, c, 127, kErrIoRange, n)) word::Load(m, m.inputImage[static_cast<size_t>(n)]);
-      return;
-    case Area::AB:
-      if (word::Number(m, c, 127, kErrIoRange, n)) word::Load(m, m.outputImage[static_cast<size_t>(n)]);
-      return;
-    case Area::MB:
-      if (word::Number(m, c, 255, kErrFlagRange, n)) word::Load(m, m.flagArea[static_cast<size_t>(n)]);
-      return;
-    case Area::EW:
-      if (word::Number(m, c, 126, kErrIoRange, n))
-        word::Load(m, static_cast<int16_t>(PlcMemory::Word(m.inputImage, n)));
-      return;
-    case Area::AW:
-      if (word::Number(m, c, 126, kErrIoRange, n))
-        word::Load(m, static_cast<int16_t>(PlcMemory::Word(m.outputImage, n)));
-      return;
-    case Area::MW:
-      if (word::Number(m, c, 254, kErrFlagRange, n))
-        word::Load(m, static_cast<int16_t>(PlcMemory::Word(m.flagArea, n)));
-      return;
-    case Area::DW:
-      if (word::Number(m, c, 255, kErrDbRange, n) && m.ReadDataWord(n, w)) word::Load(m, w);
-      return;
-    case Area::DR:
-      if (word::Number(m, c, 255, kErrDbRange, n) && m.ReadDataWord(n, w))
-        word::Load(m, static_cast<int16_t>(word::Low(w)));
-      return;
-    case Area::DL:
-      if (word::Number(m, c, 255, kErrDbRange, n) && m.ReadDataWord(n, w))
-        word::Load(m, static_cast<int16_t>(word::High(w)));
-      return;
-    case Area::T:
-      if (word::Number(m, c, 127, kErrTimerRange, n)) {
-        const TimerRecord* t = m.timerList.Find(n);
-        word::Load(m, t && t->running ? t->value : 0);
-      }
-      return;
-    case Area::Z:
-      m.accu2 = m.accu1;
-      if (word::Number(m, c, 127, kErrCounterRange, n))
-        m.accu1 = m.counterTable[static_cast<size_t>(n)].value;
-      return;
-    case Area::KY:
-    case Area::KC:
-      m.accu2 = m.accu1;
-      if (c.preparedError)
-        Fail(m, c.preparedError);
-      else
-        m.accu1 = c.prepared;
-      return;
-    case Area::KB:
-    case Area::KF:
-    case Area::KM:
-    case Area::KH:
-    case Area::KT:
-    case Area::KZ:
-      if (c.preparedError)
-        Fail(m, c.preparedError);
-      else
-        word::Load(m, c.prepared);
-      return;
-    default:
-      Fail(m, kErrSyntax);
-      return;
-  }
+  if (c.quick && !e.mem.indirectPending) [[likely]]
+    return word::QuickLoad(e.mem, c);
+  word::LoadChecked(e.mem, c);
 }
 
 // T: the operand := Accu1 (bytes take its low byte); the accumulators stay.
 inline void ExecT(Engine& e, const Code& c) {
-  PlcMemory& m = e.mem;
-  if (!HasBothTokens(c)) {
-    Fail(m, kErrSyntax);
-    return;
-  }
-  const auto a = static_cast<uint16_t>(m.accu1);
-  int n;
-  int16_t w;
-  switch (c.area) {
-    case Area::EB:
-      if (word::Number(m, c, 127, kErrIoRange, n)) m.inputImage[static_cast<size_t>(n)] = static_cast<uint8_t>(a);
-      return;
-    case Area::AB:
-      if (word::Number(m, c, 127, kErrIoRange, n)) m.outputImage[static_cast<size_t>(n)] = static_cast<uint8_t>(a);
-      return;
-    case Area::MB:
-      if (word::Number(m, c, 255, kErrFlagRange, n)) m.flagArea[static_cast<size_t>(n)] = static_cast<uint8_t>(a);
-      return;
-    case Area::EW:
-      if (word::Number(m, c, 126, kErrIoRange, n)) PlcMemory::SetWord(m.inputImage, n, a);
-      return;
-    case Area::AW:
-      if (word::Number(m, c, 126, kErrIoRange, n)) PlcMemory::SetWord(m.outputImage, n, a);
-      return;
-    case Area::MW:
-      if (word::Number(m, c, 254, kErrFlagRange, n)) PlcMemory::SetWord(m.flagArea, n, a);
-      return;
-    case Area::DW:
-      if (word::Number(m, c, 255, kErrDbRange, n)) m.WriteDataWord(n, m.accu1);
-      return;
-    case Area::DR:
-      if (word::Number(m, c, 255, kErrDbRange, n) && m.ReadDataWord(n, w))
-        m.WriteDataWord(n, static_cast<int16_t>((static_cast<uint16_t>(w) & 0xFF00) | (a & 0x00FF)));
-      return;
-    case Area::DL:
-      if (word::Number(m, c, 255, kErrDbRange, n) && m.ReadDataWord(n, w))
-        m.WriteDataWord(n, static_cast<int16_t>((static_cast<uint16_t>(w) & 0x00FF) | (a & 0xFF00)));
-      return;
-    default:
-      Fail(m, kErrSyntax);
-      return;
-  }
+  if (c.quick && !e.mem.indirectPending) [[likely]]
+    return word::QuickTransfer(e.mem, c);
+  word::TransferChecked(e.mem, c);
 }
 
 inline void ExecAddF(Engine& e, const Code& c) {

@@ -193,6 +193,7 @@ TEST(BitLogic, IndirectAddresses) {
       {"the written bit must be 0", "B MW 10\nU E 0.1\n= A 3.3", "1@2", 0, 0},
       {"only the next operation", "B MW 10\nU E 0.0\nUN E 0.0\n= A 3.4", "", 0, 0x10},
       {"outputs too", "U E 3.0\nB MW 10\n= A 0.0", "", 0, 0x01},
+      {"S and R", "U E 3.0\nB MW 10\nS A 0.0\nB MW 10\nR A 0.0\n= A 3.7", "", 0, 0x80},
       {"substitution before the range check", "B MW 12\nU Z 0", "8@2", 0, 0},
       {"bit part of a counter after B DW", "B DW 2\nR Z 0", "1@2", 0, 0},
   };

@@ -129,6 +129,40 @@ TEST(RunPass, BreakpointStopsBeforeItsLineAndStepModeRunsOneStatement) {
   EXPECT_EQ(m.mem.resumeLine, 2);
 }
 
+TEST(RunPass, BreakpointsSetAndClearedInTheStoreTakeEffect) {
+  Machine m;
+  m.Main("NOP 0\nNOP 0\nNOP 0");
+  m.store.SetBreakpoint('O', 1, 3, true);
+  m.Cycle();
+  EXPECT_EQ(m.mem.stepMode, 1);
+  EXPECT_EQ(m.mem.resumeLine, 3);
+
+  m.store.SetBreakpoint('O', 1, 3, false);
+  m.mem.stepHalt = 0;  // the run button
+  m.mem.runRequested = 1;
+  m.Cycle();
+  m.Cycle();
+  EXPECT_EQ(m.mem.stepMode, 0);
+  EXPECT_EQ(m.host.stepOpened, 1) << "the cleared breakpoint no longer stops";
+  EXPECT_EQ(m.mem.resumeLine, 1);
+}
+
+TEST(RunPass, StatementBudgetEndsThePass) {
+  Machine m;
+  m.Main("NOP 0\nNOP 0\nNOP 0\nNOP 0\nNOP 0");
+  m.engine.statementBudget = 3;
+  m.Cycle();
+  ASSERT_EQ(m.host.boxes.size(), 1u);
+  EXPECT_EQ(m.host.boxes[0].caption, "Error 16 en línea nº: 4 del módulo OB1");
+  EXPECT_EQ(m.mem.resumeLine, 5) << "after the statement that ran last";
+  EXPECT_EQ(m.mem.errorStop, 1);
+  m.host.boxes.clear();
+  m.engine.statementBudget = 5;
+  m.mem.resumeLine = 1;
+  m.Cycle();
+  EXPECT_TRUE(m.host.boxes.empty()) << "the count starts again with every pass";
+}
+
 TEST(ReadStatement, BreakpointAndCommentError) {
   Machine m;
   m.Main("NOP 0 ;@\nNOP 0 1 X");

@@ -82,6 +82,19 @@ TEST(Programs, CalledBlockInheritsTheDataBlockAndTheCallerGetsItsOwnBack) {
   EXPECT_EQ(m.mem.currentDb, 2);
 }
 
+TEST(Programs, EarlyReturnToTheLineAfterTheCallContinuesInTheCaller) {
+  // BEA on line 2 of PB 2 returns to line 3 of OB 1: the same line number the
+  // called block would have run next.
+  Machine m;
+  m.Main("NOP 0\nSPA PB 2\nU E 0.0\n= A 0.0");
+  m.Add('P', 2, "NOP 0\nBEA\nNOP 0\nNOP 0");
+  WriteBit(m.mem.inputImage[0], 0, 1);
+  m.Cycle();
+  EXPECT_TRUE(m.host.boxes.empty()) << test::ErrorSummary(m.host);
+  EXPECT_EQ(Bit(m.mem.outputImage, 0, 0), 1);
+  EXPECT_TRUE(m.mem.callStack.empty());
+}
+
 TEST(Programs, EndlessLoopEndsWithTheCycleTimeError) {
   Machine m;
   m.engine.statementBudget = 10'000;
