@@ -67,32 +67,29 @@ void PlcMemory::ResetAll() {
   counterTable.fill(CounterRecord{});
 }
 
-bool PlcMemory::ReadDataWord(int n, int16_t& value) {
-  const DataBlock* block = dataBlockList.Find(currentDb);
-  if (!block) {
-    errorCode = kErrNoDataBlock;
-    return false;
-  }
-  if (n < 0 || static_cast<size_t>(n) >= block->words.size()) {
-    errorCode = kErrDataRange;
-    return false;
-  }
-  value = block->words[static_cast<size_t>(n)];
-  return true;
-}
-
-bool PlcMemory::WriteDataWord(int n, int16_t value) {
+int16_t* PlcMemory::CurrentDataWord(int n) {
   DataBlock* block = dataBlockList.Find(currentDb);
   if (!block) {
     errorCode = kErrNoDataBlock;
-    return false;
+    return nullptr;
   }
   if (n < 0 || static_cast<size_t>(n) >= block->words.size()) {
     errorCode = kErrDataRange;
-    return false;
+    return nullptr;
   }
-  block->words[static_cast<size_t>(n)] = value;
-  return true;
+  return &block->words[static_cast<size_t>(n)];
+}
+
+bool PlcMemory::ReadDataWord(int n, int16_t& value) {
+  const int16_t* word = CurrentDataWord(n);
+  if (word) value = *word;
+  return word != nullptr;
+}
+
+bool PlcMemory::WriteDataWord(int n, int16_t value) {
+  int16_t* word = CurrentDataWord(n);
+  if (word) *word = value;
+  return word != nullptr;
 }
 
 bool PlcMemory::PeekDataWord(int db, int n, int16_t& value) const {

@@ -200,6 +200,8 @@ struct PlcMemory {
 
  private:
   void ResetCommon();
+  // Word n of CurrentDb, or null after setting errorCode 7 or 6.
+  int16_t* CurrentDataWord(int n);
 };
 
 inline bool TestBit(uint8_t byte, int bit) { return (byte >> bit) & 1; }

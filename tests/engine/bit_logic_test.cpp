@@ -11,17 +11,7 @@ namespace {
 
 using test::Machine;
 
-// The statement errors shown, as "error@line" separated by blanks.
-std::string Errors(const test::RecordingHost& host) {
-  std::string out;
-  for (const test::Box& b : host.boxes) {
-    if (!out.empty()) out += ' ';
-    const size_t at = b.caption.find(": ");
-    out += std::to_string(std::atoi(b.caption.c_str() + 6)) + '@' +
-           std::to_string(at == std::string::npos ? 0 : std::atoi(b.caption.c_str() + at + 2));
-  }
-  return out;
-}
+using test::Errors;
 
 // Logic strings checked for all 16 states of E 0.0 .. E 0.3: `expect` gives AB 0
 // after one cycle from the bits e[0..3], with AB 0 starting at `ab0`.

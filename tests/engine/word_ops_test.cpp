@@ -12,17 +12,7 @@ namespace {
 
 using test::Machine;
 
-// The statement errors shown, as "error@line" separated by blanks.
-std::string Errors(const test::RecordingHost& host) {
-  std::string out;
-  for (const test::Box& b : host.boxes) {
-    if (!out.empty()) out += ' ';
-    const size_t at = b.caption.find(": ");
-    out += std::to_string(std::atoi(b.caption.c_str() + 6)) + '@' +
-           std::to_string(at == std::string::npos ? 0 : std::atoi(b.caption.c_str() + at + 2));
-  }
-  return out;
-}
+using test::Errors;
 
 // One operand cell: 'E', 'A', 'M' bytes, 'D' data words of DB 5, 'Z' counter
 // values. Every machine has DB 5 with 8 words open; {'B', 0, n} opens DB n instead.

@@ -1,5 +1,7 @@
 #include "support/program.h"
 
+#include <cstdlib>
+
 #include <regex>
 
 #include "engine/timers.h"
@@ -16,6 +18,17 @@ std::string ErrorSummary(const RecordingHost& host) {
       out += match[1].str() + ' ' + match[3].str() + ':' + match[2].str();
     else
       out += box.caption;
+  }
+  return out;
+}
+
+std::string Errors(const RecordingHost& host) {
+  std::string out;
+  for (const Box& b : host.boxes) {
+    if (!out.empty()) out += ' ';
+    const size_t at = b.caption.find(": ");
+    out += std::to_string(std::atoi(b.caption.c_str() + 6)) + '@' +
+           std::to_string(at == std::string::npos ? 0 : std::atoi(b.caption.c_str() + at + 2));
   }
   return out;
 }

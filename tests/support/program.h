@@ -49,6 +49,8 @@ class RecordingHost : public Host {
 // The statement errors a host was shown, each as "number block:line" (for example
 // "14 PB3:1"), separated by blanks; boxes of other kinds appear as their caption.
 std::string ErrorSummary(const RecordingHost& host);
+// The same, shorter, for tests inside one block: "error@line", for example "2@1".
+std::string Errors(const RecordingHost& host);
 
 // Lines joined by "\n" parsed as a block.
 std::unique_ptr<BlockRecord> MakeBlock(char type, int number, const std::string& text);
