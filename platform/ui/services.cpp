@@ -167,6 +167,7 @@ int ScriptedServices::messageBox(QWidget* owner, const QString& text, const QStr
                                  unsigned style) {
   (void)owner;
   boxes.push_back({text, caption, style});
+  if (whileShown) whileShown();
   if (answers.empty()) return mb::DefaultAnswer(style);
   const int answer = answers.front();
   answers.pop_front();

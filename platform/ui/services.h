@@ -93,6 +93,9 @@ class ScriptedServices : public Services {
   // Answers and paths used first in first out; an empty path string in paths
   // stands for a cancelled dialog.
   std::deque<int> answers;
+  // Runs while a box is shown, before it is answered: a test can let time pass
+  // there as a user reading the box would.
+  std::function<void()> whileShown;
   std::deque<QString> paths;
   std::deque<QFont> fonts;  // an empty family stands for a cancelled dialog
   std::deque<std::function<int(QDialog&)>> dialogScripts;

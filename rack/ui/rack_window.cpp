@@ -173,7 +173,14 @@ void RackView::draw(bool full) {
   fullPaint_ = full;
   QPainter p(&canvas_);
   p.translate(kRackOrigin);
-  if (full) drawCpu(p);
+  if (full) {
+    drawCpu(p);
+  } else if (const bool running = simulation_.Memory().simulationRunning != 0;
+             running != runShown_) {
+    // An error or STP stops the simulation without a click on the switch: the
+    // CPU shows STOP at the tick that stops it.
+    drawRunStop(p, running);
+  }
   const SlotTable& slots = simulation_.Slots();
   for (int s = 0; s <= slots.lastRackSlot && s < SlotTable::kSlots; ++s) drawSlot(p, s);
   p.end();
@@ -193,6 +200,7 @@ void RackView::drawCpu(QPainter& p) {
 }
 
 void RackView::drawRunStop(QPainter& p, bool running) {
+  runShown_ = running;
   drawPicture(p, running ? "INTERCON" : "INTERCOFF", kCpuLever, kRunStopLever.x(),
               kRunStopLever.y());
   drawPicture(p, running ? "LedAm" : "LedOff", kLed, kRunLed.x(), kRunLed.y());

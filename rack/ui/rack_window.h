@@ -79,6 +79,7 @@ class RackView : public QAbstractScrollArea {
   QPixmap canvas_;
   QRegion dirty_;  // canvas coordinates
   bool fullPaint_ = false;
+  bool runShown_ = false;  // the RUN/STOP state the CPU picture shows
   bool fullPending_ = false;
   int dialogSlot_ = -1;
   std::array<AnalogInputPanel*, 8> inputPanels_{};

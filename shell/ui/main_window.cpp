@@ -237,7 +237,11 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void MainWindow::onTimeBaseTick() { simulation_.TimeBaseTick(); }
-void MainWindow::onEngineTick() { simulation_.EngineTick(); }
+void MainWindow::onEngineTick() {
+  inEngineTick_ = true;
+  simulation_.EngineTick();
+  inEngineTick_ = false;
+}
 
 void MainWindow::onCommand(int number) {
   switch (number) {
@@ -348,6 +352,17 @@ void MainWindow::showAbout() {
 // Host
 
 int MainWindow::MessageBox(std::string_view text, std::string_view caption, unsigned style) {
+  // Qt does not fire a timer again while its own handler is still running, so a
+  // box opened by a scan cycle (an error report) would hold the engine ticks
+  // back. A relay timer keeps them coming while the box is shown: the first one
+  // carries out the stop, and the outputs go dark as the report appears.
+  QTimer relay;
+  if (inEngineTick_) {
+    relay.setInterval(timer2_.interval());
+    relay.setTimerType(Qt::PreciseTimer);
+    connect(&relay, &QTimer::timeout, this, [this] { simulation_.EngineTick(); });
+    relay.start();
+  }
   return services_.messageBox(this, Utf8(text), Utf8(caption), style);
 }
 

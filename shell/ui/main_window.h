@@ -116,6 +116,7 @@ class MainWindow : public QMainWindow, public Host {
   QFont statusFont_;
   QTimer timer1_;
   QTimer timer2_;
+  bool inEngineTick_ = false;  // inside the handler of timer 2
   QMdiArea* mdi_ = nullptr;
   QMenu* windowMenu_ = nullptr;
   QHash<int, QAction*> actions_;

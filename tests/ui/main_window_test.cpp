@@ -84,6 +84,30 @@ class MainWindowTest : public QObject {
     }
   }
 
+  void anErrorReportStopsTheSimulationWhileItIsShown() {
+    Gui gui;
+    QFile program(gui.dir.filePath(QStringLiteral("motor/FALLO.O01")));
+    QVERIFY(program.open(QIODevice::WriteOnly));
+    program.write("L KB 255\r\nT AB 1\r\nL MB 300\r\n");
+    program.close();
+    gui.start();
+    gui.services.paths.push_back(program.fileName());
+    gui.window->onCommand(cmd::kSimulationOn);
+    bool runningWhileShown = true;
+    int outputWhileShown = -1;
+    gui.services.whileShown = [&] {
+      // The engine timer's own handler is still running: only the relay ticks.
+      QTest::qWait(300);
+      runningWhileShown = gui.memory().simulationRunning != 0;
+      outputWhileShown = gui.memory().outputImage[1];
+    };
+    gui.window->onEngineTick();
+    QCOMPARE(gui.services.boxes.size(), size_t(1));
+    QVERIFY(gui.services.boxes.back().caption.startsWith(QStringLiteral("Error 4 ")));
+    QVERIFY(!runningWhileShown);
+    QCOMPARE(outputWhileShown, 0);
+  }
+
   void aTimerThatCannotStartAsksRetryOrCancel() {
     Gui gui;
     int failures = 2;
