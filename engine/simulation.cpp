@@ -114,6 +114,8 @@ void Simulation::On() {
     }
     mem_.timerList.Clear();
     mem_.timerListExists = true;
+    // The interpreter's position belonged to the blocks dropped here.
+    mem_.currentBlock = nullptr;
     DropStore();
     store_ = std::make_unique<BlockStore>();
     engine_.store = store_.get();
@@ -160,6 +162,9 @@ void Simulation::On() {
     }
     if (pcStatusOpen) host_.RebuildPcStatus();
   } else {
+    // The rack's RUN switch has set SimulationRunning already; without a main
+    // block there is nothing to run.
+    mem_.simulationRunning = 0;
     host_.MessageBox("No existe el Módulo de Programa OB 1 ó PB 1", "ERROR",
                      mb::kOk | mb::kIconStop);
   }

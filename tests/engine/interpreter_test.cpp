@@ -86,6 +86,18 @@ TEST(RunPass, ErrorCaptionNamesTheBlockType) {
   EXPECT_EQ(m.host.boxes[0].caption, "Error 1 en línea nº: 7 del módulo PB3");
 }
 
+TEST(RunPass, ErrorOfACallThatWasMadeNamesTheCallingLine) {
+  // The comment error does not stop the call, so the called block is current when
+  // the error is reported; the report still shows the line that failed.
+  Machine m;
+  m.Main("NOP 0\nSPA PB 3 X");
+  m.Add('P', 3, "NOP 0\nNOP 0\nNOP 0");
+  m.Cycle();
+  ASSERT_EQ(m.host.boxes.size(), 1u);
+  EXPECT_EQ(m.host.boxes[0].caption, "Error 12 en línea nº: 2 del módulo OB1");
+  EXPECT_EQ(m.host.boxes[0].text.substr(0, 20), "      : SPA PB 3 X\r\n");
+}
+
 TEST(RunPass, AnErrorDoesNotEndThePassByItself) {
   Machine m;
   m.Main("XX\nYY");

@@ -202,6 +202,26 @@ TEST_F(SimulationTest, DefaultConfigurationIsReadWhenTheProgramHasNone) {
   EXPECT_EQ(sim.Slots().lastRackSlot, 3);
 }
 
+TEST_F(SimulationTest, RunThatReloadsWithoutAMainBlockStaysOffAndRunsNoOldBlock) {
+  // STOP before the first cycle has ended leaves LoadRequired 1, so RUN reloads
+  // the program; OB 1 has gone meanwhile. The blocks of the first load are freed
+  // by the reload and must not run.
+  Write("PROG.O01", "L MB 100\nI 1\nT MB 100\n");
+  sim.On();
+  sim.RunStopToStop();
+  Tick();
+  ASSERT_EQ(mem().simulationRunning, 0);
+  ASSERT_EQ(mem().loadRequired, 1);
+  fs::remove(dir / "PROG.O01");
+  Write("PROG.P02", "BE\n");
+  sim.RunStopToRun();
+  EXPECT_EQ(test::ErrorSummary(host), "ERROR");
+  EXPECT_EQ(mem().currentBlock, nullptr);
+  EXPECT_EQ(mem().simulationRunning, 0) << "the simulation stays off";
+  Tick(3);
+  EXPECT_EQ(mem().flagArea[100], 0);
+}
+
 TEST_F(SimulationTest, ErrorInsideACalledBlockDoesNotReturnIntoItsCallerAfterRun) {
   // The frame of OB 1 is left on the call stack by the error in PB 2; RUN must
   // start OB 1 from the top, not return into its tail.
