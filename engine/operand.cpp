@@ -2,9 +2,7 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
-#include <limits>
-#include <string>
+#include <system_error>
 
 namespace orvex {
 
@@ -54,17 +52,27 @@ std::optional<double> ParseRealNumber(std::string_view token) {
     while (i < n && token[i] >= '0' && token[i] <= '9') ++i, ++digits;
   }
   if (digits == 0) return std::nullopt;
+  bool negativeExponent = false;
   if (i < n && (token[i] == 'E' || token[i] == 'e')) {
     ++i;
-    if (i < n && (token[i] == '+' || token[i] == '-')) ++i;
+    if (i < n && (token[i] == '+' || token[i] == '-')) negativeExponent = token[i++] == '-';
     size_t expDigits = 0;
     while (i < n && token[i] >= '0' && token[i] <= '9') ++i, ++expDigits;
     if (expDigits == 0) return std::nullopt;
   }
   if (i != n) return std::nullopt;
-  const std::string text(token);
-  const double value = std::strtod(text.c_str(), nullptr);
-  if (!std::isfinite(value)) return std::nullopt;
+  // from_chars reads the point whatever the C locale says (the desktop program
+  // runs under the user's locale, whose decimal separator may be a comma). It
+  // takes no "+" sign.
+  const char* first = token.data() + (token[0] == '+' ? 1 : 0);
+  double value = 0;
+  const std::from_chars_result r = std::from_chars(first, token.data() + n, value);
+  // A magnitude beyond the double range is no number; one too small for it is 0.
+  if (r.ec == std::errc::result_out_of_range) {
+    if (negativeExponent) return 0.0;
+    return std::nullopt;
+  }
+  if (r.ec != std::errc() || r.ptr != token.data() + n || !std::isfinite(value)) return std::nullopt;
   return value;
 }
 

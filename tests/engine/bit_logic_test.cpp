@@ -139,6 +139,8 @@ TEST(BitLogic, ErrorsAndTheirPartialEffects) {
       {"U on a rejected operand keeps ScanBit", 1, "U E 0.0\nU E 200.0\n= A 0.0", "2@2", 1, 0},
       {"UN on a rejected operand keeps ScanBit", 1, "U E 0.0\nUN E 200.0\n= A 0.0", "2@2", 0, 0},
       {"query without tokens still combines", 1, "U E 0.0\nUN E 0.1\nU\n= A 0.0", "1@3", 0, 0},
+      {"a rejected O query still resolves the pending O", 1, "U E 0.0\nO\nU E 0.1\nO E 200.0\nU E 0.1\n= A 0.0",
+       "2@4", 0, 0},
       // Outputs: a missing operand ends nothing; a range error still ends the string
       {"= without address changes nothing", 2, "U E 0.0\n= A\nU E 0.1\n= A 0.0", "1@2", 0, 0},
       {"= out of range ends the string", 1, "U E 0.0\n= M 256.0\nU E 0.1\n= A 0.0", "4@2", 0, 0},

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <string>
+
 namespace orvex {
 namespace {
 
@@ -51,6 +54,33 @@ TEST(BitAddress, ConversionTable) {
       EXPECT_EQ(a->bit, c.bit) << c.token;
     }
   }
+}
+
+// The desktop program runs under the user's locale (Qt sets it at start), where
+// the decimal separator is often a comma; a statement's 1.5 must still be byte 1
+// bit 5.
+TEST(BitAddress, ReadsAPointWhateverTheNumericLocale) {
+  const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
+  bool comma = false;
+  for (const char* name : {"es_ES.UTF-8", "es_ES.utf8", "es_ES", "de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8"}) {
+    if (std::setlocale(LC_NUMERIC, name) && *std::localeconv()->decimal_point == ',') {
+      comma = true;
+      break;
+    }
+  }
+  if (!comma) {
+    std::setlocale(LC_NUMERIC, saved.c_str());
+    GTEST_SKIP() << "no locale with a decimal comma is installed";
+  }
+  const auto a = ParseBitAddress("1.5");
+  const auto t = ParseRealNumber("250.1");
+  const auto e = ParseRealNumber("1.5E1");
+  std::setlocale(LC_NUMERIC, saved.c_str());
+  ASSERT_TRUE(a && t && e);
+  EXPECT_EQ(a->byte, 1);
+  EXPECT_EQ(a->bit, 5);
+  EXPECT_DOUBLE_EQ(*t, 250.1);
+  EXPECT_DOUBLE_EQ(*e, 15.0);
 }
 
 }  // namespace
