@@ -1,7 +1,7 @@
 #include "rack/rack_model.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <charconv>
 #include <cstdlib>
 
 namespace orvex {
@@ -9,10 +9,13 @@ namespace orvex {
 namespace {
 
 // The display's 7 characters with 3 decimals: " 10.000", "  4.000", "-12.500".
+// Written with a point whatever the user's locale: the display has no comma.
 std::string FixedText(double x) {
   char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%7.3f", x);
-  return buffer;
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::fixed, 3);
+  std::string text(buffer, result.ptr);
+  if (text.size() < 7) text.insert(0, 7 - text.size(), ' ');
+  return text;
 }
 
 // The full-scale reading of an analog input code, doubled in the conversion

@@ -1,4 +1,5 @@
 // orvex: the desktop program.
+#include <clocale>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -46,6 +47,9 @@ void CloseOnSignals(QWidget& window) {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  // QApplication takes the user's locale for the C library too; numbers in
+  // statements, settings and displays are always written with a point.
+  std::setlocale(LC_NUMERIC, "C");
   QApplication::setApplicationName(QStringLiteral("Orvex"));
   QApplication::setApplicationVersion(QStringLiteral(ORVEX_VERSION));
   QApplication::setDesktopFileName(QStringLiteral("orvex"));

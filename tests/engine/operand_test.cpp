@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/comma_locale.h"
+
 #include <clocale>
 #include <string>
 
@@ -60,22 +62,15 @@ TEST(BitAddress, ConversionTable) {
 // the decimal separator is often a comma; a statement's 1.5 must still be byte 1
 // bit 5.
 TEST(BitAddress, ReadsAPointWhateverTheNumericLocale) {
-  const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
-  bool comma = false;
-  for (const char* name : {"es_ES.UTF-8", "es_ES.utf8", "es_ES", "de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8"}) {
-    if (std::setlocale(LC_NUMERIC, name) && *std::localeconv()->decimal_point == ',') {
-      comma = true;
-      break;
-    }
+  std::optional<BitAddress> a;
+  std::optional<double> t, e;
+  {
+    test::CommaLocale comma;
+    if (!comma.Active()) GTEST_SKIP() << "no locale with a decimal comma is installed";
+    a = ParseBitAddress("1.5");
+    t = ParseRealNumber("250.1");
+    e = ParseRealNumber("1.5E1");
   }
-  if (!comma) {
-    std::setlocale(LC_NUMERIC, saved.c_str());
-    GTEST_SKIP() << "no locale with a decimal comma is installed";
-  }
-  const auto a = ParseBitAddress("1.5");
-  const auto t = ParseRealNumber("250.1");
-  const auto e = ParseRealNumber("1.5E1");
-  std::setlocale(LC_NUMERIC, saved.c_str());
   ASSERT_TRUE(a && t && e);
   EXPECT_EQ(a->byte, 1);
   EXPECT_EQ(a->bit, 5);

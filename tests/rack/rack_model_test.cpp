@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/comma_locale.h"
+
 namespace orvex {
 namespace {
 
@@ -281,6 +283,13 @@ TEST(RackModel, WriteAnalogInputsFillsTheConfiguredChannelsOnly) {
   rack.SetScrollPosition(0, 1, 2048);
   rack.WriteAnalogInputs(t, mem);
   EXPECT_EQ(mem.InputWord(66), 0x4000);
+}
+
+TEST(AnalogInput, DisplayTextKeepsItsPointUnderACommaLocale) {
+  test::CommaLocale comma;
+  if (!comma.Active()) GTEST_SKIP() << "no locale with a decimal comma is installed";
+  EXPECT_EQ(ReadAnalogInput(kAnalogIn10V, 2048).text, " 10.000");
+  EXPECT_EQ(ReadAnalogOutput(kAnalogOut10V, 0x5000).text, " 12.500");
 }
 
 }  // namespace
