@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -90,6 +91,15 @@ class ArrowWhileWaiting {
   bool active_;
 };
 
+// A folder to open, or a file to select in its folder.
+void StartAt(QFileDialog& dialog, const QString& path) {
+  if (path.isEmpty()) return;
+  if (QFileInfo(path).isDir())
+    dialog.setDirectory(path);
+  else
+    dialog.selectFile(path);
+}
+
 }  // namespace
 
 QtServices::~QtServices() {
@@ -130,7 +140,7 @@ bool QtServices::openFile(QWidget* owner, const QString& caption, const QStringL
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setNameFilters(filters);
-  if (!path.isEmpty()) dialog.selectFile(path);
+  StartAt(dialog, path);
   ArrowWhileWaiting arrow(waitDepth_);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
   path = dialog.selectedFiles().front();
@@ -143,7 +153,7 @@ bool QtServices::saveFile(QWidget* owner, const QString& caption, const QStringL
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setNameFilters(filters);
-  if (!path.isEmpty()) dialog.selectFile(path);
+  StartAt(dialog, path);
   ArrowWhileWaiting arrow(waitDepth_);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
   path = dialog.selectedFiles().front();
@@ -186,14 +196,14 @@ bool ScriptedServices::nextPath(QString& path) {
 bool ScriptedServices::openFile(QWidget* owner, const QString& caption, const QStringList& filters,
                                 QString& path) {
   (void)owner;
-  fileRequests.push_back({caption, filters, false});
+  fileRequests.push_back({caption, filters, false, path});
   return nextPath(path);
 }
 
 bool ScriptedServices::saveFile(QWidget* owner, const QString& caption, const QStringList& filters,
                                 QString& path) {
   (void)owner;
-  fileRequests.push_back({caption, filters, true});
+  fileRequests.push_back({caption, filters, true, path});
   return nextPath(path);
 }
 

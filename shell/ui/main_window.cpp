@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -189,7 +190,9 @@ bool MainWindow::setUp() {
   if (settings_.serverKind >= 1 && settings_.serverKind <= 3)
     commandAction(cmd::kServer)->setText(QString::fromUtf8(kServerTexts[settings_.serverKind - 1]));
   showAbout();
-  return true;
+  // Closed while the about box was shown: there is no event loop yet that the
+  // last window's close could end, so the program ends here.
+  return !shutDown_;
 }
 
 void MainWindow::readSettings() {
@@ -234,6 +237,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   writeSettings();
   shutDown_ = true;
   event->accept();
+  // The program ends: an about box still shown would keep it waiting.
+  if (about_) about_->reject();
 }
 
 void MainWindow::onTimeBaseTick() { simulation_.TimeBaseTick(); }
@@ -346,6 +351,7 @@ void MainWindow::arrangeIcons() {
 
 void MainWindow::showAbout() {
   AboutDialog about(this);
+  about_ = &about;
   services_.execDialog(about);
 }
 
@@ -389,6 +395,9 @@ bool MainWindow::ChooseProgramFile(std::string& path) {
   } else {
     const QStringList filters = {QStringLiteral("Módulos OB 1 (*.O01 *.o01)"),
                                  QStringLiteral("Módulos PB 1 (*.P01 *.p01)")};
+    // The dialog opens in the program's folder, the current directory of the
+    // simulation, as it would once the last choice had moved there.
+    chosen = QDir(QFile::decodeName(simulation_.Directory().string().c_str())).absolutePath();
     if (!services_.openFile(this, QStringLiteral("Abrir"), filters, chosen)) return false;
   }
   path = QFile::encodeName(chosen).toStdString();

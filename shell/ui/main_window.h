@@ -20,6 +20,7 @@
 #include "shell/settings.h"
 
 class QAction;
+class QDialog;
 class QMdiArea;
 class QMenu;
 
@@ -49,9 +50,11 @@ class MainWindow : public QMainWindow, public Host {
   ~MainWindow() override;
 
   // The set-up after creation: menu states, timers, settings, memory, window
-  // place, the about box. False when the user gave up creating a timer; the
-  // program then ends.
+  // place, the about box. False when the program ends instead: the user gave up
+  // creating a timer, or the window was closed while the about box was shown.
   bool setUp();
+  // The window has closed for good: the settings are written.
+  bool hasShutDown() const { return shutDown_; }
 
   // Every menu command arrives here by its number.
   void onCommand(int number);
@@ -121,6 +124,7 @@ class MainWindow : public QMainWindow, public Host {
   QMenu* windowMenu_ = nullptr;
   QHash<int, QAction*> actions_;
   QPointer<RackWindow> rack_;
+  QPointer<QDialog> about_;  // while the about box is shown
   QString presetProgram_;
   bool shutDown_ = false;
 };

@@ -1,5 +1,7 @@
 // The main window: start-up, menus and their states, timers, the commands it
 // handles itself, the settings read at set-up and written at exit.
+#include <QDialog>
+#include <QFileInfo>
 #include <QMenuBar>
 #include <QSignalSpy>
 
@@ -22,6 +24,37 @@ class MainWindowTest : public QObject {
     QVERIFY(gui.services.boxes.empty());
     w.onCommand(cmd::kAbout);
     QCOMPARE(gui.services.dialogs.size(), 2);
+  }
+
+  // Ctrl+C in the terminal or the session ending while the about box is up: the
+  // settings are written and the program ends instead of running on unseen.
+  void closingWhileTheAboutBoxIsShownEndsTheProgram() {
+    Gui gui;
+    gui.services.dialogScripts.push_back([&gui](QDialog&) {
+      gui.window->close();
+      return int(QDialog::Accepted);
+    });
+    MainWindow& w = gui.start();
+    QVERIFY(!gui.started);
+    QVERIFY(w.hasShutDown());
+    QVERIFY(!w.isVisible());
+    QVERIFY(!w.timeBaseTimer().isActive());
+    QVERIFY(!w.engineTimer().isActive());
+    QCOMPARE(ReadSettings(gui.savedProfile()).width, 1100);
+  }
+
+  // Off and On again: the file dialog opens where the last program lies, not
+  // where the program was started.
+  void theProgramChoiceStartsInTheProgramsFolder() {
+    Gui gui;
+    MainWindow& w = gui.start();
+    gui.switchOn();
+    w.onCommand(cmd::kSimulationOff);
+    gui.services.paths.push_back(QString());  // cancelled
+    w.onCommand(cmd::kSimulationOn);
+    QCOMPARE(gui.services.fileRequests.size(), size_t{2});
+    QCOMPARE(QDir(gui.services.fileRequests[1].start),
+             QFileInfo(gui.programPath).absoluteDir());
   }
 
   void menuBarHasThePopupsInOrder() {
