@@ -255,6 +255,16 @@ class RackWindowTest : public QObject {
     QTest::mouseMove(viewport, gui.rack()->origin() + QPoint(30, 30));
     QCOMPARE(viewport->cursor().shape(), Qt::ArrowCursor);
 
+    // The panels keep the arrow even while the rack shows the hand: a pointer that
+    // jumps from a switch straight onto a panel brings no move over the rack.
+    gui.simulation().StoreSlot(2, kAnalogIn10V, 2);
+    gui.simulation().StoreSlot(3, kAnalogOut10V, 2);
+    gui.tick();
+    QTest::mouseMove(viewport, gui.rack()->origin() + kStartSwitch);
+    QCOMPARE_NE(viewport->cursor().shape(), Qt::ArrowCursor);
+    QCOMPARE(gui.rack()->inputPanel(2)->bar(0)->cursor().shape(), Qt::ArrowCursor);
+    QCOMPARE(gui.rack()->outputPanel(3)->cursor().shape(), Qt::ArrowCursor);
+
     const int beeps = gui.services.beeps;
     QTest::mouseDClick(viewport, Qt::LeftButton, Qt::NoModifier,
                        gui.rack()->origin() + QPoint(293 + 50, 200));
