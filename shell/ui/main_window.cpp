@@ -74,7 +74,8 @@ MainWindow::MainWindow(Services& services, MainWindowOptions options, QWidget* p
   setObjectName(QStringLiteral("VentanaPrincipal"));
   setWindowTitle(QStringLiteral("Orvex"));
   setWindowIcon(NamedIcon(QStringLiteral("Zizizezu")));
-  setGeometry(0, 0, 640, 480);
+  move(0, 0);
+  resize(640, 480);
 
   mdi_ = new QMdiArea(this);
   mdi_->setBackground(kLightGray);
@@ -181,7 +182,11 @@ bool MainWindow::setUp() {
   simulation_.Memory().ResetAll();
   CheckCommand(cmd::kAutoSyntax, settings_.autoSyntax);
   CheckCommand(cmd::kAutoMinimize, settings_.autoMinimize);
-  setGeometry(settings_.posX, settings_.posY, settings_.width, settings_.height);
+  // The position is the frame's, as the settings keep it: the title bar of a
+  // window at 0, 0 stays on the screen.
+  normalPlace_ = QRect(settings_.posX, settings_.posY, settings_.width, settings_.height);
+  move(normalPlace_.topLeft());
+  resize(normalPlace_.size());
   if (settings_.maximized == 1)
     showMaximized();
   else
@@ -205,12 +210,13 @@ void MainWindow::readSettings() {
 }
 
 bool MainWindow::writeSettings() {
-  const QRect place = (isMaximized() || isMinimized()) ? normalGeometry() : geometry();
+  const bool iconOrFull = isMaximized() || isMinimized();
+  const QRect place = iconOrFull ? normalPlace_ : QRect(pos(), size());
   settings_.posX = place.x();
   settings_.posY = place.y();
   settings_.width = place.width();
   settings_.height = place.height();
-  settings_.maximized = (isMaximized() || isMinimized()) ? 1 : 0;
+  settings_.maximized = iconOrFull ? 1 : 0;
   WriteSettings(settings_, profile_);
   if (profile_.Save(settingsPath_)) return true;
   services_.messageBox(this,
@@ -239,6 +245,23 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   event->accept();
   // The program ends: an about box still shown would keep it waiting.
   if (about_) about_->reject();
+}
+
+// The place of the window in its normal state, frame position and inner size,
+// for the settings written while it is maximised or minimised.
+void MainWindow::notePlace() {
+  if (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) return;
+  normalPlace_ = QRect(pos(), size());
+}
+
+void MainWindow::moveEvent(QMoveEvent* event) {
+  QMainWindow::moveEvent(event);
+  if (isVisible()) notePlace();
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  if (isVisible()) notePlace();
 }
 
 void MainWindow::onTimeBaseTick() { simulation_.TimeBaseTick(); }

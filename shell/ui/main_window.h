@@ -80,6 +80,8 @@ class MainWindow : public QMainWindow, public Host {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
   // Host
   int MessageBox(std::string_view text, std::string_view caption, unsigned style) override;
@@ -108,6 +110,7 @@ class MainWindow : public QMainWindow, public Host {
   void arrangeIcons();
   void showAbout();
   void rackClosedByUser();
+  void notePlace();
 
   Services& services_;
   MainWindowOptions options_;
@@ -125,6 +128,8 @@ class MainWindow : public QMainWindow, public Host {
   QHash<int, QAction*> actions_;
   QPointer<RackWindow> rack_;
   QPointer<QDialog> about_;  // while the about box is shown
+  QRect normalPlace_;         // frame position and inner size when last neither
+                              // maximised nor minimised
   QString presetProgram_;
   bool shutDown_ = false;
 };
