@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -91,6 +92,21 @@ class ArrowWhileWaiting {
   bool active_;
 };
 
+// Makes the box wide enough for its caption: the window manager cuts a longer
+// title, and an error report's caption names the block and line that failed.
+// The caption is measured in bold, as title bars mostly show it, with room for
+// the title bar's icon and buttons.
+void FitCaption(QMessageBox& box, const QString& caption) {
+  constexpr int kTitleBarExtras = 120;
+  auto* grid = qobject_cast<QGridLayout*>(box.layout());
+  if (!grid) return;
+  QFont bold = box.font();
+  bold.setBold(true);
+  const int width = QFontMetrics(bold).horizontalAdvance(caption) + kTitleBarExtras;
+  grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 // A folder to open, or a file to select in its folder.
 void StartAt(QFileDialog& dialog, const QString& path) {
   if (path.isEmpty()) return;
@@ -112,6 +128,7 @@ int QtServices::messageBox(QWidget* owner, const QString& text, const QString& c
   const std::vector<BoxButton> buttons = BoxButtons(style);
   for (const BoxButton& b : buttons) box.addButton(b.button)->setText(ButtonText(b.button));
   box.setDefaultButton(buttons.front().button);
+  FitCaption(box, caption);
   ArrowWhileWaiting arrow(waitDepth_);
   const int pressed = box.exec();
   for (const BoxButton& b : buttons)
