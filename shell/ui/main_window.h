@@ -128,8 +128,8 @@ class MainWindow : public QMainWindow, public Host {
   QHash<int, QAction*> actions_;
   QPointer<RackWindow> rack_;
   QPointer<QDialog> about_;  // while the about box is shown
-  QRect normalPlace_;         // frame position and inner size when last neither
-                              // maximised nor minimised
+  QRect normalPlace_;        // frame position and inner size when last neither
+                             // maximised nor minimised
   QString presetProgram_;
   bool shutDown_ = false;
 };

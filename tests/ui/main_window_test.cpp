@@ -53,8 +53,7 @@ class MainWindowTest : public QObject {
     gui.services.paths.push_back(QString());  // cancelled
     w.onCommand(cmd::kSimulationOn);
     QCOMPARE(gui.services.fileRequests.size(), size_t{2});
-    QCOMPARE(QDir(gui.services.fileRequests[1].start),
-             QFileInfo(gui.programPath).absoluteDir());
+    QCOMPARE(QDir(gui.services.fileRequests[1].start), QFileInfo(gui.programPath).absoluteDir());
   }
 
   void menuBarHasThePopupsInOrder() {

@@ -38,9 +38,8 @@ class ServicesTest : public QObject {
     QCOMPARE(answer, mb::kIdOk);
     QCOMPARE(text, QStringLiteral("      : SPA = M1\n\nTiempo de ciclo excedido"));
     // Room for the caption and the title bar's icon and buttons beside it.
-    QVERIFY2(width >= captionWidth + 100, qPrintable(QStringLiteral("%1 < %2 + 100")
-                                                         .arg(width)
-                                                         .arg(captionWidth)));
+    QVERIFY2(width >= captionWidth + 100,
+             qPrintable(QStringLiteral("%1 < %2 + 100").arg(width).arg(captionWidth)));
   }
 };
 
