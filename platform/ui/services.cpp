@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDialog>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -90,6 +92,30 @@ class ArrowWhileWaiting {
   bool active_;
 };
 
+// Makes the box wide enough for its caption: the window manager cuts a longer
+// title, and an error report's caption names the block and line that failed.
+// The caption is measured in bold, as title bars mostly show it, with room for
+// the title bar's icon and buttons.
+void FitCaption(QMessageBox& box, const QString& caption) {
+  constexpr int kTitleBarExtras = 120;
+  auto* grid = qobject_cast<QGridLayout*>(box.layout());
+  if (!grid) return;
+  QFont bold = box.font();
+  bold.setBold(true);
+  const int width = QFontMetrics(bold).horizontalAdvance(caption) + kTitleBarExtras;
+  grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                grid->rowCount(), 0, 1, grid->columnCount());
+}
+
+// A folder to open, or a file to select in its folder.
+void StartAt(QFileDialog& dialog, const QString& path) {
+  if (path.isEmpty()) return;
+  if (QFileInfo(path).isDir())
+    dialog.setDirectory(path);
+  else
+    dialog.selectFile(path);
+}
+
 }  // namespace
 
 QtServices::~QtServices() {
@@ -102,6 +128,7 @@ int QtServices::messageBox(QWidget* owner, const QString& text, const QString& c
   const std::vector<BoxButton> buttons = BoxButtons(style);
   for (const BoxButton& b : buttons) box.addButton(b.button)->setText(ButtonText(b.button));
   box.setDefaultButton(buttons.front().button);
+  FitCaption(box, caption);
   ArrowWhileWaiting arrow(waitDepth_);
   const int pressed = box.exec();
   for (const BoxButton& b : buttons)
@@ -130,7 +157,7 @@ bool QtServices::openFile(QWidget* owner, const QString& caption, const QStringL
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setNameFilters(filters);
-  if (!path.isEmpty()) dialog.selectFile(path);
+  StartAt(dialog, path);
   ArrowWhileWaiting arrow(waitDepth_);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
   path = dialog.selectedFiles().front();
@@ -143,7 +170,7 @@ bool QtServices::saveFile(QWidget* owner, const QString& caption, const QStringL
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setNameFilters(filters);
-  if (!path.isEmpty()) dialog.selectFile(path);
+  StartAt(dialog, path);
   ArrowWhileWaiting arrow(waitDepth_);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
   path = dialog.selectedFiles().front();
@@ -186,14 +213,14 @@ bool ScriptedServices::nextPath(QString& path) {
 bool ScriptedServices::openFile(QWidget* owner, const QString& caption, const QStringList& filters,
                                 QString& path) {
   (void)owner;
-  fileRequests.push_back({caption, filters, false});
+  fileRequests.push_back({caption, filters, false, path});
   return nextPath(path);
 }
 
 bool ScriptedServices::saveFile(QWidget* owner, const QString& caption, const QStringList& filters,
                                 QString& path) {
   (void)owner;
-  fileRequests.push_back({caption, filters, true});
+  fileRequests.push_back({caption, filters, true, path});
   return nextPath(path);
 }
 

@@ -31,8 +31,10 @@ class Services {
   // Nested: every true needs its false.
   virtual void setWaitCursor(bool on) = 0;
 
-  // The file dialogs; filters in Qt's form ("Módulos OB 1 (*.O01 *.o01)"). The
-  // open dialog accepts only files that exist. False when cancelled.
+  // The file dialogs; filters in Qt's form ("Módulos OB 1 (*.O01 *.o01)"). On
+  // entry path is a file to select or a folder to start in (empty: the current
+  // folder); on OK the file chosen. The open dialog accepts only files that
+  // exist. False when cancelled.
   virtual bool openFile(QWidget* owner, const QString& caption, const QStringList& filters,
                         QString& path) = 0;
   virtual bool saveFile(QWidget* owner, const QString& caption, const QStringList& filters,
@@ -75,6 +77,7 @@ class ScriptedServices : public Services {
     QString caption;
     QStringList filters;
     bool save = false;
+    QString start;  // the path the dialog was given: a file to select or a folder
   };
 
   int messageBox(QWidget* owner, const QString& text, const QString& caption,

@@ -14,6 +14,8 @@ AnalogInputPanel::AnalogInputPanel(Simulation& simulation, int slot, int kind, i
     : QWidget(parent), channels_(std::clamp(channels, 0, 4)) {
   setFixedSize(kPanelSize);
   setAttribute(Qt::WA_OpaquePaintEvent);
+  // Not the rack's cursor: that one may be the hand of a switch.
+  setCursor(Qt::ArrowCursor);
   const int width = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
   for (int c = 0; c < channels_; ++c) {
     auto* bar = new QScrollBar(Qt::Vertical, this);
@@ -43,6 +45,7 @@ AnalogOutputPanel::AnalogOutputPanel(int kind, QWidget* parent)
     : QWidget(parent), bipolar_(kind == kAnalogOut10V || kind == kAnalogOut20mA) {
   setFixedSize(kPanelSize);
   setAttribute(Qt::WA_OpaquePaintEvent);
+  setCursor(Qt::ArrowCursor);
   for (Segments& s : segments_) s.fill(SegmentColour::Dark);
 }
 

@@ -324,9 +324,9 @@ void RackView::drawAnalogOutput(QPainter& p, int slot, int kind) {
   const bool changed = !std::equal(image.begin() + first, image.begin() + first + 4,
                                    image.begin() + first + kInputShadow);
   if (!fullPaint_ && !changed) return;
-  if (!fullPaint_)
-    std::copy(image.begin() + first, image.begin() + first + 4,
-              image.begin() + first + kInputShadow);
+  // The shadow holds what the display shows, after a complete repaint too: left
+  // cleared there, an output that later falls back to 0 would never be redrawn.
+  std::copy(image.begin() + first, image.begin() + first + 4, image.begin() + first + kInputShadow);
   for (int c = 0; c < 2; ++c) {
     const auto high = first + static_cast<size_t>(2 * c);
     const uint16_t raw = static_cast<uint16_t>((image[high] << 8) | image[high + 1]);

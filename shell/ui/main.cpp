@@ -88,6 +88,6 @@ int main(int argc, char** argv) {
   orvex::QtServices services;
   orvex::MainWindow window(services, options);
   CloseOnSignals(window);
-  if (!window.setUp()) return 1;
+  if (!window.setUp()) return window.hasShutDown() ? 0 : 1;
   return QApplication::exec();
 }

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -73,7 +74,8 @@ MainWindow::MainWindow(Services& services, MainWindowOptions options, QWidget* p
   setObjectName(QStringLiteral("VentanaPrincipal"));
   setWindowTitle(QStringLiteral("Orvex"));
   setWindowIcon(NamedIcon(QStringLiteral("Zizizezu")));
-  setGeometry(0, 0, 640, 480);
+  move(0, 0);
+  resize(640, 480);
 
   mdi_ = new QMdiArea(this);
   mdi_->setBackground(kLightGray);
@@ -180,7 +182,11 @@ bool MainWindow::setUp() {
   simulation_.Memory().ResetAll();
   CheckCommand(cmd::kAutoSyntax, settings_.autoSyntax);
   CheckCommand(cmd::kAutoMinimize, settings_.autoMinimize);
-  setGeometry(settings_.posX, settings_.posY, settings_.width, settings_.height);
+  // The position is the frame's, as the settings keep it: the title bar of a
+  // window at 0, 0 stays on the screen.
+  normalPlace_ = QRect(settings_.posX, settings_.posY, settings_.width, settings_.height);
+  move(normalPlace_.topLeft());
+  resize(normalPlace_.size());
   if (settings_.maximized == 1)
     showMaximized();
   else
@@ -189,7 +195,9 @@ bool MainWindow::setUp() {
   if (settings_.serverKind >= 1 && settings_.serverKind <= 3)
     commandAction(cmd::kServer)->setText(QString::fromUtf8(kServerTexts[settings_.serverKind - 1]));
   showAbout();
-  return true;
+  // Closed while the about box was shown: there is no event loop yet that the
+  // last window's close could end, so the program ends here.
+  return !shutDown_;
 }
 
 void MainWindow::readSettings() {
@@ -202,12 +210,13 @@ void MainWindow::readSettings() {
 }
 
 bool MainWindow::writeSettings() {
-  const QRect place = (isMaximized() || isMinimized()) ? normalGeometry() : geometry();
+  const bool iconOrFull = isMaximized() || isMinimized();
+  const QRect place = iconOrFull ? normalPlace_ : QRect(pos(), size());
   settings_.posX = place.x();
   settings_.posY = place.y();
   settings_.width = place.width();
   settings_.height = place.height();
-  settings_.maximized = (isMaximized() || isMinimized()) ? 1 : 0;
+  settings_.maximized = iconOrFull ? 1 : 0;
   WriteSettings(settings_, profile_);
   if (profile_.Save(settingsPath_)) return true;
   services_.messageBox(this,
@@ -234,6 +243,25 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   writeSettings();
   shutDown_ = true;
   event->accept();
+  // The program ends: an about box still shown would keep it waiting.
+  if (about_) about_->reject();
+}
+
+// The place of the window in its normal state, frame position and inner size,
+// for the settings written while it is maximised or minimised.
+void MainWindow::notePlace() {
+  if (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) return;
+  normalPlace_ = QRect(pos(), size());
+}
+
+void MainWindow::moveEvent(QMoveEvent* event) {
+  QMainWindow::moveEvent(event);
+  if (isVisible()) notePlace();
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  if (isVisible()) notePlace();
 }
 
 void MainWindow::onTimeBaseTick() { simulation_.TimeBaseTick(); }
@@ -346,6 +374,7 @@ void MainWindow::arrangeIcons() {
 
 void MainWindow::showAbout() {
   AboutDialog about(this);
+  about_ = &about;
   services_.execDialog(about);
 }
 
@@ -389,6 +418,9 @@ bool MainWindow::ChooseProgramFile(std::string& path) {
   } else {
     const QStringList filters = {QStringLiteral("Módulos OB 1 (*.O01 *.o01)"),
                                  QStringLiteral("Módulos PB 1 (*.P01 *.p01)")};
+    // The dialog opens in the program's folder, the current directory of the
+    // simulation, as it would once the last choice had moved there.
+    chosen = QDir(QFile::decodeName(simulation_.Directory().string().c_str())).absolutePath();
     if (!services_.openFile(this, QStringLiteral("Abrir"), filters, chosen)) return false;
   }
   path = QFile::encodeName(chosen).toStdString();

@@ -20,6 +20,7 @@
 #include "shell/settings.h"
 
 class QAction;
+class QDialog;
 class QMdiArea;
 class QMenu;
 
@@ -49,9 +50,11 @@ class MainWindow : public QMainWindow, public Host {
   ~MainWindow() override;
 
   // The set-up after creation: menu states, timers, settings, memory, window
-  // place, the about box. False when the user gave up creating a timer; the
-  // program then ends.
+  // place, the about box. False when the program ends instead: the user gave up
+  // creating a timer, or the window was closed while the about box was shown.
   bool setUp();
+  // The window has closed for good: the settings are written.
+  bool hasShutDown() const { return shutDown_; }
 
   // Every menu command arrives here by its number.
   void onCommand(int number);
@@ -77,6 +80,8 @@ class MainWindow : public QMainWindow, public Host {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
   // Host
   int MessageBox(std::string_view text, std::string_view caption, unsigned style) override;
@@ -105,6 +110,7 @@ class MainWindow : public QMainWindow, public Host {
   void arrangeIcons();
   void showAbout();
   void rackClosedByUser();
+  void notePlace();
 
   Services& services_;
   MainWindowOptions options_;
@@ -121,6 +127,9 @@ class MainWindow : public QMainWindow, public Host {
   QMenu* windowMenu_ = nullptr;
   QHash<int, QAction*> actions_;
   QPointer<RackWindow> rack_;
+  QPointer<QDialog> about_;  // while the about box is shown
+  QRect normalPlace_;        // frame position and inner size when last neither
+                             // maximised nor minimised
   QString presetProgram_;
   bool shutDown_ = false;
 };

@@ -1,5 +1,5 @@
-// The desktop program's tests, one Qt Test object per window, run on the
-// offscreen platform.
+// The desktop program's tests, one Qt Test object per window (and one for the
+// services), run on the offscreen platform.
 #include <QApplication>
 
 #include "platform/ui/pictures.h"
@@ -7,6 +7,7 @@
 namespace orvex::test {
 int RunMainWindowTests(int argc, char** argv);
 int RunRackWindowTests(int argc, char** argv);
+int RunServicesTests(int argc, char** argv);
 }  // namespace orvex::test
 
 int main(int argc, char** argv) {
@@ -16,5 +17,6 @@ int main(int argc, char** argv) {
   int failed = 0;
   failed += orvex::test::RunMainWindowTests(argc, argv);
   failed += orvex::test::RunRackWindowTests(argc, argv);
+  failed += orvex::test::RunServicesTests(argc, argv);
   return failed;
 }

@@ -1,5 +1,7 @@
 // The main window: start-up, menus and their states, timers, the commands it
 // handles itself, the settings read at set-up and written at exit.
+#include <QDialog>
+#include <QFileInfo>
 #include <QMenuBar>
 #include <QSignalSpy>
 
@@ -22,6 +24,36 @@ class MainWindowTest : public QObject {
     QVERIFY(gui.services.boxes.empty());
     w.onCommand(cmd::kAbout);
     QCOMPARE(gui.services.dialogs.size(), 2);
+  }
+
+  // Ctrl+C in the terminal or the session ending while the about box is up: the
+  // settings are written and the program ends instead of running on unseen.
+  void closingWhileTheAboutBoxIsShownEndsTheProgram() {
+    Gui gui;
+    gui.services.dialogScripts.push_back([&gui](QDialog&) {
+      gui.window->close();
+      return int(QDialog::Accepted);
+    });
+    MainWindow& w = gui.start();
+    QVERIFY(!gui.started);
+    QVERIFY(w.hasShutDown());
+    QVERIFY(!w.isVisible());
+    QVERIFY(!w.timeBaseTimer().isActive());
+    QVERIFY(!w.engineTimer().isActive());
+    QCOMPARE(ReadSettings(gui.savedProfile()).width, 1100);
+  }
+
+  // Off and On again: the file dialog opens where the last program lies, not
+  // where the program was started.
+  void theProgramChoiceStartsInTheProgramsFolder() {
+    Gui gui;
+    MainWindow& w = gui.start();
+    gui.switchOn();
+    w.onCommand(cmd::kSimulationOff);
+    gui.services.paths.push_back(QString());  // cancelled
+    w.onCommand(cmd::kSimulationOn);
+    QCOMPARE(gui.services.fileRequests.size(), size_t{2});
+    QCOMPARE(QDir(gui.services.fileRequests[1].start), QFileInfo(gui.programPath).absoluteDir());
   }
 
   void menuBarHasThePopupsInOrder() {
@@ -225,7 +257,8 @@ class MainWindowTest : public QObject {
         "[Varios]\r\nSalvarDB=7\r\nServidor=2\r\n[Fuentes]\r\nNombreFuenteEditor=DejaVu Sans\r\n"
         "TamanoFuenteEditor=15\r\nNegritaFuenteEditor=0\r\n");
     MainWindow& w = gui.start();
-    QCOMPARE(w.geometry(), QRect(40, 30, 900, 650));
+    // The position is the frame's, the size the window's inside its frame.
+    QCOMPARE(QRect(w.pos(), w.size()), QRect(40, 30, 900, 650));
     QVERIFY(!w.isMaximized());
     QVERIFY(gui.action(cmd::kAutoSyntax)->isChecked());
     QVERIFY(gui.simulation().Parsing().autoSyntax);
@@ -238,7 +271,8 @@ class MainWindowTest : public QObject {
     QCOMPARE(w.rackWindow()->geometry(), QRect(5, 6, 700, 500));
     w.rackWindow()->setGeometry(15, 25, 640, 420);
     gui.action(cmd::kAutoMinimize)->trigger();
-    w.setGeometry(50, 60, 800, 600);
+    w.move(50, 60);
+    w.resize(800, 600);
     QVERIFY(w.close());
 
     const Settings saved = ReadSettings(gui.savedProfile());
@@ -263,16 +297,26 @@ class MainWindowTest : public QObject {
     Gui next(nullptr);
     next.options = gui.options;
     MainWindow& again = next.start();
-    QCOMPARE(again.geometry(), QRect(50, 60, 800, 600));
+    QCOMPARE(QRect(again.pos(), again.size()), QRect(50, 60, 800, 600));
     QVERIFY(next.action(cmd::kAutoMinimize)->isChecked());
   }
 
   void closingMaximisedOrMinimisedWritesMaximised() {
-    Gui gui;
-    MainWindow& w = gui.start();
-    w.showMinimized();
-    QVERIFY(w.close());
-    QCOMPARE(ReadSettings(gui.savedProfile()).maximized, 1);
+    for (const bool minimise : {true, false}) {
+      Gui gui(
+          "[VentanaPrincipal]\r\nPosicionX=40\r\nPosicionY=30\r\nAncho=700\r\nAlto=500\r\n"
+          "Maximizada=0\r\n");
+      MainWindow& w = gui.start();
+      if (minimise)
+        w.showMinimized();
+      else
+        w.showMaximized();
+      QVERIFY(w.close());
+      const Settings saved = ReadSettings(gui.savedProfile());
+      QCOMPARE(saved.maximized, 1);
+      // The place the window comes back to when it is restored.
+      QCOMPARE(QRect(saved.posX, saved.posY, saved.width, saved.height), QRect(40, 30, 700, 500));
+    }
   }
 
   void aFailedSettingsWriteIsReported() {

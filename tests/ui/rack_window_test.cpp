@@ -185,6 +185,32 @@ class RackWindowTest : public QObject {
     QCOMPARE(image.pixelColor(AnalogOutputPanel::segmentRect(0, 31).center()).red() > 150, true);
   }
 
+  // A complete repaint (here for a module put into another slot) shows the output
+  // as it is; when it later falls back to 0 the display and the bar follow.
+  void anAnalogOutputFollowsAfterACompleteRepaint() {
+    Gui gui;
+    gui.start();
+    gui.switchOn();
+    gui.simulation().StoreSlot(3, kAnalogOut10V, 2);
+    gui.tick();
+    gui.memory().outputImage[64 + 24] = 0x40;
+    gui.tick();
+    QCOMPARE(gui.rack()->outputPanel(3)->segments(0)[17], SegmentColour::Green);
+
+    gui.simulation().StoreSlot(2, kDigitalIn8, 3);
+    gui.tick();
+    QCOMPARE(gui.rack()->outputPanel(3)->segments(0)[17], SegmentColour::Green);
+    gui.memory().outputImage[64 + 24] = 0x00;
+    gui.tick();
+    for (int k = 1; k <= 32; ++k)
+      QCOMPARE(gui.rack()->outputPanel(3)->segments(0)[static_cast<size_t>(k)],
+               SegmentColour::Dark);
+    // The display as well: the rack shows what a complete repaint draws now.
+    const QImage shown = gui.rack()->viewport()->grab().toImage();
+    gui.rack()->fullPaint();
+    QVERIFY(gui.rack()->viewport()->grab().toImage() == shown);
+  }
+
   void aSmallRackScrollsAndItsPanelsFollow() {
     Gui gui(nullptr);  // the rack at its default 320 × 240
     gui.start();
@@ -228,6 +254,16 @@ class RackWindowTest : public QObject {
     QCOMPARE_NE(viewport->cursor().shape(), Qt::ArrowCursor);
     QTest::mouseMove(viewport, gui.rack()->origin() + QPoint(30, 30));
     QCOMPARE(viewport->cursor().shape(), Qt::ArrowCursor);
+
+    // The panels keep the arrow even while the rack shows the hand: a pointer that
+    // jumps from a switch straight onto a panel brings no move over the rack.
+    gui.simulation().StoreSlot(2, kAnalogIn10V, 2);
+    gui.simulation().StoreSlot(3, kAnalogOut10V, 2);
+    gui.tick();
+    QTest::mouseMove(viewport, gui.rack()->origin() + kStartSwitch);
+    QCOMPARE_NE(viewport->cursor().shape(), Qt::ArrowCursor);
+    QCOMPARE(gui.rack()->inputPanel(2)->bar(0)->cursor().shape(), Qt::ArrowCursor);
+    QCOMPARE(gui.rack()->outputPanel(3)->cursor().shape(), Qt::ArrowCursor);
 
     const int beeps = gui.services.beeps;
     QTest::mouseDClick(viewport, Qt::LeftButton, Qt::NoModifier,

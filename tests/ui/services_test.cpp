@@ -1,0 +1,53 @@
+// The desktop services as the program shows them: the real message box.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+
+#include "engine/host.h"
+#include "platform/ui/services.h"
+
+namespace orvex::test {
+
+class ServicesTest : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  // The window manager cuts a title wider than the box, and an error report's
+  // caption carries the block and line that failed.
+  void aMessageBoxIsWideEnoughForItsCaption() {
+    QtServices services;
+    const QString caption = QStringLiteral("Error 16 en línea nº: 3 del módulo OB1");
+    int width = 0;
+    int captionWidth = 0;
+    QString text;
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box) return;
+      width = box->width();
+      QFont bold = box->font();
+      bold.setBold(true);
+      captionWidth = QFontMetrics(bold).horizontalAdvance(caption);
+      text = box->text();
+      box->buttons().front()->click();
+    });
+    const int answer = services.messageBox(
+        nullptr, QStringLiteral("      : SPA = M1\r\n\r\nTiempo de ciclo excedido"), caption,
+        mb::kOk);
+    QCOMPARE(answer, mb::kIdOk);
+    QCOMPARE(text, QStringLiteral("      : SPA = M1\n\nTiempo de ciclo excedido"));
+    // Room for the caption and the title bar's icon and buttons beside it.
+    QVERIFY2(width >= captionWidth + 100,
+             qPrintable(QStringLiteral("%1 < %2 + 100").arg(width).arg(captionWidth)));
+  }
+};
+
+int RunServicesTests(int argc, char** argv) {
+  ServicesTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+}  // namespace orvex::test
+
+#include "services_test.moc"
