@@ -6,7 +6,10 @@ namespace orvex {
 
 namespace {
 
-// Code points of the bytes 0x80..0x9F; 0 where Windows-1252 leaves a hole.
+// Code points of the bytes 0x80..0x9F; 0 where Windows-1252 leaves a hole. The
+// five holes travel as the control characters of their own number, as the
+// Windows conversion has them, so that no byte of a file is lost on its way
+// through the user interface and back.
 constexpr char32_t kHigh[32] = {
     0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
     0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
@@ -33,7 +36,7 @@ std::string Cp1252ToUtf8(std::string_view bytes) {
   for (char ch : bytes) {
     const auto b = static_cast<uint8_t>(ch);
     char32_t cp = b;
-    if (b >= 0x80 && b < 0xA0) cp = kHigh[b - 0x80] ? kHigh[b - 0x80] : 0xFFFD;
+    if (b >= 0x80 && b < 0xA0 && kHigh[b - 0x80]) cp = kHigh[b - 0x80];
     AppendUtf8(out, cp);
   }
   return out;
@@ -78,7 +81,8 @@ std::string Utf8ToCp1252(std::string_view text) {
       out += '?';
       continue;
     }
-    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) {
+    const bool hole = cp >= 0x80 && cp < 0xA0 && kHigh[cp - 0x80] == 0;
+    if (cp < 0x80 || hole || (cp >= 0xA0 && cp <= 0xFF)) {
       out += static_cast<char>(cp);
       continue;
     }

@@ -26,3 +26,10 @@ foreach(script ${ORVEX_EXAMPLE_SCRIPTS})
       -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/script-work/example-${name}
       -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/run_case.cmake)
 endforeach()
+
+add_test(NAME script.invocation
+  COMMAND ${CMAKE_COMMAND}
+    -DRUNNER=$<TARGET_FILE:orvex-run>
+    -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
+    -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/script-work/invocation
+    -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/invocation.cmake)

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -29,6 +30,14 @@ namespace {
 
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
+
+// A file that opens for reading and is not a folder: a folder opens on Linux,
+// and reading it would look like an empty file.
+bool ReadableFile(const std::string& path) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) return false;
+  return std::ifstream(path, std::ios::binary).is_open();
+}
 
 void PrintUsage() {
   std::fprintf(stderr, "usage: orvex-run [--ini FILE] PROGRAM [SCRIPT]\n");
@@ -105,34 +114,45 @@ std::optional<double> ParseSeconds(const std::string& text) {
   }
 }
 
-// The module kinds and parameters the module dialogs offer.
-bool ValidModule(int slot, int kind, int param) {
-  if (slot < 0 || slot >= SlotTable::kSlots) return false;
+// The module a dialog stores for a kind and parameter it can be given: digital
+// modules with an LED colour 1..5, analog inputs with 1, 2 or 4 channels (a PT 100
+// input keeps at most 2), analog outputs always with 2, whatever count is chosen.
+// nullopt for anything the dialogs do not offer, or an analog module above slot 7.
+std::optional<SlotEntry> DialogModule(long slot, long kind, long param) {
+  if (slot < 0 || slot >= SlotTable::kSlots) return std::nullopt;
+  const auto entry = [&](long p) {
+    return SlotEntry{static_cast<int16_t>(kind), static_cast<int16_t>(p)};
+  };
+  const bool channels = param == 1 || param == 2 || param == 4;
   switch (kind) {
     case kModuleNone:
-      return true;
+      return entry(0);
     case kDigitalInTrainer:
     case kDigitalIn8:
     case kDigitalIn4:
     case kDigitalOutTrainer:
     case kDigitalOut8:
     case kDigitalOut4:
-      return param >= 1 && param <= 5;
+      if (param >= 1 && param <= 5) return entry(param);
+      return std::nullopt;
     case kAnalogIn50mV:
     case kAnalogIn1V:
     case kAnalogIn10V:
     case kAnalogIn20mA:
     case kAnalogIn4To20mA:
-      return slot < 8 && (param == 1 || param == 2 || param == 4);
+      if (slot < SlotTable::kAnalogSlots && channels) return entry(param);
+      return std::nullopt;
     case kAnalogInPt100:
-      return slot < 8 && (param == 1 || param == 2);
+      if (slot < SlotTable::kAnalogSlots && channels) return entry(param == 4 ? 2 : param);
+      return std::nullopt;
     case kAnalogOut10V:
     case kAnalogOut20mA:
     case kAnalogOut1To5V:
     case kAnalogOut4To20mA:
-      return slot < 8 && param == 2;
+      if (slot < SlotTable::kAnalogSlots && channels) return entry(2);
+      return std::nullopt;
     default:
-      return false;
+      return std::nullopt;
   }
 }
 
@@ -155,6 +175,11 @@ class Runner {
       const std::vector<std::string> words = Words(line);
       if (words.empty() || words[0][0] == '#') continue;
       if (!Command(words, number)) return kExitUsage;
+    }
+    // Standard input reads through C stdio, which keeps its read errors to itself.
+    if (script.bad() || (&script == &std::cin && std::ferror(stdin))) {
+      std::fprintf(stderr, "orvex-run: cannot read the script after line %d\n", number);
+      return kExitUsage;
     }
     return failed_ ? kExitFailed : 0;
   }
@@ -210,7 +235,9 @@ class Runner {
     } else if (c == "wait" && n == 2) {
       const auto seconds = ParseSeconds(w[1]);
       if (!seconds) return Usage(line, "wait needs seconds");
-      const long ticks = std::lround(*seconds / 0.05);
+      // Times 20 rather than divided by 0.05: the product of a decimal text of a
+      // half tick (0.075) lands on the half and rounds up, the quotient may not.
+      const long ticks = std::lround(*seconds * 20);
       for (long i = 0; i < ticks; ++i) Tick();
     } else if (c == "set" && n == 4) {
       const auto ref = Operand(w, 1, line);
@@ -235,10 +262,9 @@ class Runner {
       }
     } else if (c == "config" && n == 4) {
       const auto slot = ParseInt(w[1]), kind = ParseInt(w[2]), param = ParseInt(w[3]);
-      if (!slot || !kind || !param ||
-          !ValidModule(static_cast<int>(*slot), static_cast<int>(*kind), static_cast<int>(*param)))
-        return Usage(line, "no such module for that slot");
-      sim_.StoreSlot(static_cast<int>(*slot), static_cast<int>(*kind), static_cast<int>(*param));
+      const auto module = slot && kind && param ? DialogModule(*slot, *kind, *param) : std::nullopt;
+      if (!module) return Usage(line, "no such module for that slot");
+      sim_.StoreSlot(static_cast<int>(*slot), module->kind, module->param);
     } else if (c == "scroll" && n == 4) {
       const auto slot = ParseInt(w[1]), channel = ParseInt(w[2]), position = ParseInt(w[3]);
       if (!slot || !channel || !position) return Usage(line, "scroll needs three numbers");
@@ -267,10 +293,34 @@ class Runner {
           known = true;
         }
       if (!known) return Usage(line, "answer yes|no|cancel|retry|ok");
+    } else if (const char* form = CommandForm(c)) {
+      return Usage(line, std::string("usage: ") + form);
     } else {
       return Usage(line, "unknown command: " + c);
     }
     return true;
+  }
+
+  // The written form of a command, for a line that has its name but not its
+  // words; nullptr for a name that is no command.
+  static const char* CommandForm(const std::string& name) {
+    static const std::pair<const char*, const char*> kForms[] = {
+        {"on", "on"},
+        {"off", "off"},
+        {"stop", "stop"},
+        {"run", "run"},
+        {"tick", "tick [N]"},
+        {"wait", "wait SECONDS"},
+        {"set", "set OPERAND VALUE"},
+        {"print", "print OPERAND"},
+        {"expect", "expect OPERAND TEXT"},
+        {"config", "config SLOT KIND PARAM"},
+        {"scroll", "scroll SLOT CHANNEL POSITION"},
+        {"answer", "answer yes|no|cancel|retry|ok"},
+    };
+    for (const auto& [command, form] : kForms)
+      if (name == command) return form;
+    return nullptr;
   }
 
   ScriptHost host_;
@@ -294,26 +344,20 @@ int main(int argc, char** argv) {
     return kExitUsage;
   }
   const std::string program = args[0];
-  {
-    std::ifstream probe(program, std::ios::binary);
-    if (!probe) {
-      std::fprintf(stderr, "orvex-run: cannot read program %s\n", program.c_str());
-      return kExitUsage;
-    }
+  if (!ReadableFile(program)) {
+    std::fprintf(stderr, "orvex-run: cannot read program %s\n", program.c_str());
+    return kExitUsage;
   }
-  if (ini) {
-    std::ifstream probe(*ini);
-    if (!probe) {
-      std::fprintf(stderr, "orvex-run: cannot read settings %s\n", ini->c_str());
-      return kExitUsage;
-    }
+  if (ini && !ReadableFile(*ini)) {
+    std::fprintf(stderr, "orvex-run: cannot read settings %s\n", ini->c_str());
+    return kExitUsage;
   }
   const Settings settings =
       ReadSettings(ProfileFile::Load(ini ? std::filesystem::path(*ini) : DefaultSettingsPath()));
   Runner runner(program, settings);
   if (args.size() == 2) {
     std::ifstream script(args[1]);
-    if (!script) {
+    if (!script || !ReadableFile(args[1])) {
       std::fprintf(stderr, "orvex-run: cannot read script %s\n", args[1].c_str());
       return kExitUsage;
     }

@@ -1,0 +1,64 @@
+# How orvex-run answers the ways it can be called wrongly: each case runs it
+# once and checks the exit status and a pattern in what it wrote to standard
+# error. Scripts are written into WORK_DIR, so a case is one line here.
+#
+# Needs RUNNER, SOURCE_DIR and WORK_DIR.
+file(REMOVE_RECURSE ${WORK_DIR})
+file(MAKE_DIRECTORY ${WORK_DIR}/folder.O01)
+file(WRITE ${WORK_DIR}/empty.ini "")
+set(program ${SOURCE_DIR}/examples/motor/MOTOR.O01)
+set(failures "")
+
+# expect_run(NAME STATUS STDERR_REGEX ARG...): ARG "@script:TEXT" writes TEXT
+# (\n between lines) to a script file and passes its path.
+function(expect_run name status pattern)
+  set(args "")
+  foreach(arg ${ARGN})
+    if(arg MATCHES "^@script:(.*)$")
+      string(REPLACE "\\n" "\n" text "${CMAKE_MATCH_1}")
+      file(WRITE ${WORK_DIR}/${name}.run "${text}")
+      list(APPEND args ${WORK_DIR}/${name}.run)
+    else()
+      list(APPEND args ${arg})
+    endif()
+  endforeach()
+  execute_process(COMMAND ${RUNNER} ${args}
+    WORKING_DIRECTORY ${WORK_DIR}
+    INPUT_FILE ${WORK_DIR}/empty.ini
+    OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE got
+    TIMEOUT 60)
+  if(NOT got STREQUAL status OR NOT err MATCHES "${pattern}")
+    set(failures "${failures}\n${name}: exit ${got} (expected ${status}), stderr: ${err}"
+        PARENT_SCOPE)
+  endif()
+endfunction()
+
+set(ini --ini ${WORK_DIR}/empty.ini)
+
+# Arguments and files.
+expect_run(no_arguments 2 "usage: orvex-run")
+expect_run(missing_program 2 "cannot read program" ${ini} ${WORK_DIR}/NONE.O01)
+expect_run(program_is_a_folder 2 "cannot read program" ${ini} ${WORK_DIR}/folder.O01)
+expect_run(missing_script 2 "cannot read script" ${ini} ${program} ${WORK_DIR}/none.run)
+expect_run(script_is_a_folder 2 "cannot read script" ${ini} ${program} ${WORK_DIR})
+expect_run(missing_settings 2 "cannot read settings" --ini ${WORK_DIR}/none.ini ${program})
+expect_run(settings_is_a_folder 2 "cannot read settings" --ini ${WORK_DIR} ${program})
+expect_run(standard_input 0 "^$" ${ini} ${program})
+
+# A known command with the wrong words names its own form, not an unknown command.
+expect_run(wait_without_seconds 2 "line 1: usage: wait SECONDS" ${ini} ${program} "@script:wait\n")
+expect_run(tick_with_two_counts 2 "line 2: usage: tick \\[N\\]" ${ini} ${program}
+           "@script:on\ntick 1 2\n")
+expect_run(print_without_address 2 "line 1: usage: print OPERAND" ${ini} ${program}
+           "@script:print E\n")
+expect_run(unknown_command 2 "line 1: unknown command: jump" ${ini} ${program} "@script:jump\n")
+
+# Module parameters the dialogs cannot give.
+expect_run(pt100_keeps_two_channels 2 "line 3: no such channel" ${ini} ${program}
+           "@script:on\nconfig 0 36 4\nscroll 0 2 0\n")
+expect_run(analog_output_three 2 "line 1: no such module" ${ini} ${program}
+           "@script:config 0 41 3\n")
+
+if(failures)
+  message(FATAL_ERROR "orvex-run invocations:${failures}")
+endif()
