@@ -151,11 +151,11 @@ void QtServices::setWaitCursor(bool on) {
   }
 }
 
-bool QtServices::openFile(QWidget* owner, const QString& caption, const QStringList& filters,
-                          QString& path) {
+bool QtServices::fileDialog(QWidget* owner, const QString& caption, const QStringList& filters,
+                            QString& path, bool save) {
   QFileDialog dialog(owner, caption);
-  dialog.setAcceptMode(QFileDialog::AcceptOpen);
-  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   dialog.setNameFilters(filters);
   StartAt(dialog, path);
   ArrowWhileWaiting arrow(waitDepth_);
@@ -164,17 +164,14 @@ bool QtServices::openFile(QWidget* owner, const QString& caption, const QStringL
   return true;
 }
 
+bool QtServices::openFile(QWidget* owner, const QString& caption, const QStringList& filters,
+                          QString& path) {
+  return fileDialog(owner, caption, filters, path, false);
+}
+
 bool QtServices::saveFile(QWidget* owner, const QString& caption, const QStringList& filters,
                           QString& path) {
-  QFileDialog dialog(owner, caption);
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setFileMode(QFileDialog::AnyFile);
-  dialog.setNameFilters(filters);
-  StartAt(dialog, path);
-  ArrowWhileWaiting arrow(waitDepth_);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
-  path = dialog.selectedFiles().front();
-  return true;
+  return fileDialog(owner, caption, filters, path, true);
 }
 
 bool QtServices::chooseFont(QWidget* owner, QFont& font) {

@@ -61,6 +61,8 @@ class QtServices : public Services {
   int execDialog(QDialog& dialog) override;
 
  private:
+  bool fileDialog(QWidget* owner, const QString& caption, const QStringList& filters,
+                  QString& path, bool save);
   int waitDepth_ = 0;
 };
 
