@@ -129,7 +129,7 @@ void Simulation::On() {
     host_.EnableCommand(cmd::kSimulationOn, false);
     host_.EnableCommand(cmd::kSimulationOff, true);
   }
-  if (const BlockRecord* main = MainBlock()) {
+  if (MainBlock()) {
     if (agStatusActive) {
       host_.MessageBox(
           "NO se puede EJECUTAR la Simulación\r\nen el ordenador mientras se obtiene\r\nel "
@@ -158,7 +158,6 @@ void Simulation::On() {
         mem_.currentBlock = MainBlock();
         mem_.resumeLine = 1;
       }
-      (void)main;
     }
     if (pcStatusOpen) host_.RebuildPcStatus();
   } else {

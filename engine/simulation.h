@@ -74,8 +74,6 @@ class Simulation {
   const BlockStore* Store() const { return store_.get(); }
   BlockStore* Store() { return store_.get(); }
   ParseOptions& Parsing() { return parse_; }
-  Engine& Interpreter() { return engine_; }
-  Host& GetHost() { return host_; }
 
   // Options and window flags that change what the simulation does.
   bool autoMinimize = false;
