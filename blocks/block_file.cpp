@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "blocks/statement_formatter.h"
+#include "engine/operand.h"
 
 namespace orvex {
 
@@ -21,10 +22,9 @@ HexValue HexTextValue(std::string_view text) {
   HexValue result;
   for (char c : text) {
     result.value *= 16;
-    if (c >= '0' && c <= '9')
-      result.value += c - '0';
-    else if (c >= 'A' && c <= 'F')
-      result.value += c - 'A' + 10;
+    const int digit = UpperHexDigit(c);
+    if (digit >= 0)
+      result.value += digit;
     else
       result.valid = false;
   }
@@ -32,7 +32,7 @@ HexValue HexTextValue(std::string_view text) {
 }
 
 namespace {
-bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
+bool IsHexDigit(char c) { return UpperHexDigit(c) >= 0; }
 }  // namespace
 
 std::optional<BlockId> BlockIdFromFileName(std::string_view fileName) {

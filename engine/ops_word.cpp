@@ -187,13 +187,8 @@ Constant HexWord(std::string_view text) {
   if (text.size() != 4) return Error(kErrSyntax);
   int v = 0;
   for (const char ch : text) {
-    int digit;
-    if (ch >= '0' && ch <= '9')
-      digit = ch - '0';
-    else if (ch >= 'A' && ch <= 'F')
-      digit = ch - 'A' + 10;
-    else
-      return Error(kErrSyntax);
+    const int digit = UpperHexDigit(ch);
+    if (digit < 0) return Error(kErrSyntax);
     v = v << 4 | digit;
   }
   return Value(v);

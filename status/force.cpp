@@ -24,13 +24,8 @@ std::optional<int32_t> HexText(std::string_view text, size_t maxDigits) {
   if (text.size() > maxDigits) return std::nullopt;
   int32_t value = 0;
   for (char c : text) {
-    int digit;
-    if (c >= '0' && c <= '9')
-      digit = c - '0';
-    else if (c >= 'A' && c <= 'F')
-      digit = c - 'A' + 10;
-    else
-      return std::nullopt;
+    const int digit = UpperHexDigit(c);
+    if (digit < 0) return std::nullopt;
     value = value * 16 + digit;
   }
   return value;
