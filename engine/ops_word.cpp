@@ -5,6 +5,7 @@
 
 #include "blocks/block_store.h"
 #include "engine/operand.h"
+#include "engine/timers.h"
 
 namespace orvex {
 
@@ -144,8 +145,12 @@ struct Constant {
 Constant Value(int value) { return {static_cast<int16_t>(static_cast<uint16_t>(value)), kErrNone}; }
 Constant Error(uint8_t error) { return {0, error}; }
 
-// 0..999 as three BCD digits.
-int Bcd(int value) { return (value / 100) << 8 | (value / 10 % 10) << 4 | value % 10; }
+// 0..999 (checked by the callers) as three BCD digits.
+int Bcd(int value) {
+  int16_t bcd = 0;
+  BcdFromValue(value, bcd);
+  return bcd;
+}
 
 // Lower case in the Windows code page: ASCII letters and the accented capitals.
 uint8_t LowerCase(uint8_t c) {
