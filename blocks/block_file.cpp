@@ -1,10 +1,10 @@
 #include "blocks/block_file.h"
 
 #include <algorithm>
-#include <fstream>
 #include <memory>
 
 #include "blocks/statement_formatter.h"
+#include "platform/file_service.h"
 #include "engine/operand.h"
 
 namespace orvex {
@@ -105,19 +105,6 @@ std::string RegisterEditorText(BlockStore& store, std::string_view fileName, std
   return rewritten;
 }
 
-std::optional<std::string> ReadFileBytes(const fs::path& path) {
-  std::error_code ec;
-  if (!fs::is_regular_file(path, ec)) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string bytes;
-  char chunk[8192];
-  while (in.read(chunk, sizeof chunk) || in.gcount() > 0)
-    bytes.append(chunk, static_cast<size_t>(in.gcount()));
-  if (in.bad()) return std::nullopt;
-  return bytes;
-}
-
 namespace {
 
 // Ordinary, visible files of dir, sorted by name so that every run sees them in
@@ -154,7 +141,7 @@ void LoadProgramFiles(BlockStore& store, const fs::path& dir, std::string_view p
       store.Directory().Add(id->type, static_cast<int16_t>(id->number));
       continue;
     }
-    const std::optional<std::string> text = ReadFileBytes(file);
+    const std::optional<std::string> text = FileService::Current().Read(file);
     if (!text) continue;
     std::vector<StatementLine> lines = ParseBlockText(*text, options);
     store.Register(std::make_unique<BlockRecord>(id->type, static_cast<int16_t>(id->number),

@@ -54,9 +54,6 @@ std::vector<StatementLine> ParseBlockText(std::string_view text, ParseOptions& o
 std::string RegisterEditorText(BlockStore& store, std::string_view fileName, std::string_view text,
                                ParseOptions& options);
 
-// Reads a whole file as bytes; nullopt when it cannot be read.
-std::optional<std::string> ReadFileBytes(const std::filesystem::path& path);
-
 // Registers every block file of programName in dir that the store does not hold
 // yet; for blocks it holds, only lists the number in the directory. Files that
 // cannot be read are skipped.

@@ -64,15 +64,9 @@ class Host {
   virtual void Beep() {}
   virtual void SetWaitCursor(bool on) { (void)on; }
 
-  // Menu commands whose state follows the simulation (211, 212, 214, ...).
-  virtual void EnableCommand(int command, bool enabled) {
-    (void)command;
-    (void)enabled;
-  }
-  virtual void CheckCommand(int command, bool checked) {
-    (void)command;
-    (void)checked;
-  }
+  // The state that menus follow changed (simulation on or off, step mode):
+  // the desktop program derives its menu states again.
+  virtual void StateChanged() {}
 
   // The file-open dialog of the program choice. Answers false when cancelled.
   virtual bool ChooseProgramFile(std::string& path) {

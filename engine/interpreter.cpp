@@ -157,7 +157,7 @@ ErrorReport BuildErrorReport(const BlockRecord& block, int line, int errorNumber
 void EnterStepMode(PlcMemory& mem, Host& host) {
   mem.stepMode = 1;
   host.OpenStepWindow();
-  host.CheckCommand(214, true);
+  host.StateChanged();
 }
 
 void LeaveStepMode(PlcMemory& mem, Host& host) {
@@ -165,7 +165,7 @@ void LeaveStepMode(PlcMemory& mem, Host& host) {
   mem.stepHalt = 0;
   mem.runRequested = 0;
   host.CloseStepWindow();
-  host.CheckCommand(214, false);
+  host.StateChanged();
 }
 
 // The loop keeps the line and the current block's decoded lines in locals and

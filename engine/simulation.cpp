@@ -91,9 +91,9 @@ void Simulation::EngineTick() {
       mem_.outputImage[n + PlcMemory::kShadowOffset] = mem_.outputImage[n];
     }
   }
-  if (pcStatusOpen) host_.RefreshPcStatus();
-  if (agStatusOpen) host_.RefreshAgStatus();
-  if (serverActive) host_.PublishItems();
+  if (pcStatusOpen_) host_.RefreshPcStatus();
+  if (agStatusOpen_) host_.RefreshAgStatus();
+  if (serverActive_) host_.PublishItems();
 }
 
 void Simulation::ChooseProgram(const ProgramChoice& choice) {
@@ -119,18 +119,16 @@ void Simulation::On() {
     DropStore();
     store_ = std::make_unique<BlockStore>();
     engine_.store = store_.get();
-    if (autoMinimize) host_.MinimizeEditors();
+    if (autoMinimize_) host_.MinimizeEditors();
     for (const EditorText& editor : host_.EditorTexts())
       RegisterEditorText(*store_, editor.fileName, editor.text, parse_);
     LoadProgramFiles(*store_, directory_, programName_, parse_);
     mem_.ResetForRun();
     LoadConfiguration();
-    host_.EnableCommand(cmd::kStepByStep, true);
-    host_.EnableCommand(cmd::kSimulationOn, false);
-    host_.EnableCommand(cmd::kSimulationOff, true);
+    host_.StateChanged();
   }
   if (MainBlock()) {
-    if (agStatusActive) {
+    if (agStatusActive_) {
       host_.MessageBox(
           "NO se puede EJECUTAR la Simulación\r\nen el ordenador mientras se obtiene\r\nel "
           "STATUS del Autómata",
@@ -138,7 +136,7 @@ void Simulation::On() {
     } else {
       if (!mem_.rackOpen) {
         CreateRack();
-        if (pcStatusOpen) host_.PlaceStatusWindows();
+        if (pcStatusOpen_) host_.PlaceStatusWindows();
       }
       mem_.simulationRunning = 1;
       // Frames or brackets left by an earlier error would otherwise be resumed
@@ -159,7 +157,7 @@ void Simulation::On() {
         mem_.resumeLine = 1;
       }
     }
-    if (pcStatusOpen) host_.RebuildPcStatus();
+    if (pcStatusOpen_) host_.RebuildPcStatus();
   } else {
     // The rack's RUN switch has set SimulationRunning already; without a main
     // block there is nothing to run.
@@ -182,10 +180,8 @@ void Simulation::Off() {
   DropStore();
   if (mem_.rackOpen) DestroyRack(true);
   if (mem_.stepMode) LeaveStepMode(mem_, host_);
-  host_.EnableCommand(cmd::kStepByStep, false);
-  host_.EnableCommand(cmd::kSimulationOn, true);
-  host_.EnableCommand(cmd::kSimulationOff, false);
-  if (pcStatusOpen) host_.RebuildPcStatus();
+  host_.StateChanged();
+  if (pcStatusOpen_) host_.RebuildPcStatus();
 }
 
 void Simulation::DropStore() {
@@ -204,6 +200,66 @@ void Simulation::ToggleStepMode() {
     EnterStepMode(mem_, host_);
     mem_.resumeLine = 1;
   }
+}
+
+void Simulation::Step() {
+  if (mem_.stepMode) mem_.stepHalt = 0;
+}
+
+void Simulation::Resume() {
+  if (!mem_.stepMode) return;
+  mem_.stepHalt = 0;
+  mem_.runRequested = 1;
+}
+
+void Simulation::ToggleBreakpoint(char blockType, int blockNumber, int line) {
+  if (!store_) return;
+  BlockRecord* block = store_->Find(blockType, blockNumber);
+  if (!block || line < 1 || line > block->LineCount()) return;
+  const bool flag = !block->LineCode(line).breakpoint;
+  block->SetBreakpoint(line, flag);
+  if (mem_.currentBlock == block && mem_.resumeLine == line) mem_.currentBreak = flag ? 1 : 0;
+}
+
+StepView Simulation::RefreshStepView() {
+  StepView view;
+  if (const BlockRecord* block = mem_.currentBlock) {
+    ReadStatement(mem_, *block, mem_.resumeLine);
+    view.blockType = block->Type();
+    view.blockNumber = block->Number();
+    view.line = mem_.resumeLine;
+    view.statement = " ";
+    if (mem_.resumeLine >= 1 && mem_.resumeLine <= block->LineCount()) {
+      const StatementLine& line = block->Line(mem_.resumeLine);
+      if (line.operation) {
+        view.statement = *line.operation + "  " + line.operandArea.value_or("") + "  " +
+                         line.operandAddress.value_or("");
+      }
+    }
+  }
+  view.breakpoint = mem_.currentBreak != 0;
+  view.accu1 = mem_.accu1;
+  view.accu2 = mem_.accu2;
+  view.rlo = mem_.rlo != 0;
+  view.cc0 = mem_.cc0 != 0;
+  view.cc1 = mem_.cc1 != 0;
+  view.ov = mem_.ov != 0;
+  return view;
+}
+
+void Simulation::SetStepFlag(StepFlag flag, bool value) {
+  const uint8_t v = value ? 1 : 0;
+  switch (flag) {
+    case StepFlag::Rlo: mem_.rlo = v; break;
+    case StepFlag::Cc0: mem_.cc0 = v; break;
+    case StepFlag::Cc1: mem_.cc1 = v; break;
+    case StepFlag::Ov: mem_.ov = v; break;
+  }
+}
+
+void Simulation::SetAccumulators(int16_t accu1, int16_t accu2) {
+  mem_.accu1 = accu1;
+  mem_.accu2 = accu2;
 }
 
 void Simulation::CreateRack() {
@@ -238,7 +294,7 @@ void Simulation::RunStopToStop() {
 }
 
 void Simulation::RunStopToRun() {
-  if (agStatusActive) {
+  if (agStatusActive_) {
     host_.MessageBox(
         "NO se puede EJECUTAR la Simulación\r\nen el ordenador mientras se obtiene\r\nel STATUS "
         "del Autómata",

@@ -20,13 +20,20 @@
 
 namespace orvex {
 
-// Menu commands whose state the simulation changes.
-namespace cmd {
-inline constexpr int kSimulationOn = 211;
-inline constexpr int kSimulationOff = 212;
-inline constexpr int kStatus = 213;
-inline constexpr int kStepByStep = 214;
-}  // namespace cmd
+// What the step-by-step window shows: the statement that runs next and the
+// registers it will see.
+struct StepView {
+  char blockType = 0;  // 'O', 'P', 'F' or 'S'; 0 without a current block
+  int blockNumber = 0;
+  int line = 0;           // ResumeLine
+  std::string statement;  // mnemonic, two blanks, area, two blanks, address; " " for none
+  bool breakpoint = false;
+  int16_t accu1 = 0, accu2 = 0;
+  bool rlo = false, cc0 = false, cc1 = false, ov = false;
+};
+
+// The flags of the logic unit that the step window sets by hand.
+enum class StepFlag { Rlo, Cc0, Cc1, Ov };
 
 class Simulation {
  public:
@@ -45,6 +52,24 @@ class Simulation {
   void Off();
   // Command 214: opens or closes the step-by-step window.
   void ToggleStepMode();
+  bool StepMode() const { return mem_.stepMode != 0; }
+  bool Running() const { return mem_.simulationRunning != 0; }
+  // On has loaded a program that Off has not dropped yet.
+  bool Loaded() const { return store_ != nullptr; }
+  bool RackOpen() const { return mem_.rackOpen != 0; }
+
+  // The step window's buttons: execute the next statement; leave step mode and
+  // run on (the next pass closes the window).
+  void Step();
+  void Resume();
+  // The breakpoint flag of a loaded line, as the step window's indicator toggles
+  // it; the block's text is not changed. Lines outside the block are ignored.
+  void ToggleBreakpoint(char blockType, int blockNumber, int line);
+  // Reads the statement at ResumeLine (which sets CurrentBreak, as the engine's
+  // own read does) and answers the window's fields.
+  StepView RefreshStepView();
+  void SetStepFlag(StepFlag flag, bool value);
+  void SetAccumulators(int16_t accu1, int16_t accu2);
 
   // The program choice: the folder becomes the current directory and the
   // upper-cased base name the ProgramName.
@@ -75,12 +100,22 @@ class Simulation {
   BlockStore* Store() { return store_.get(); }
   ParseOptions& Parsing() { return parse_; }
 
-  // Options and window flags that change what the simulation does.
-  bool autoMinimize = false;
-  bool pcStatusOpen = false;
-  bool agStatusOpen = false;
-  bool agStatusActive = false;
-  bool serverActive = false;
+  // The data-block memory outlives the simulation; "&Cerrar" clears it.
+  void ClearDataBlocks() { mem_.dataBlockList.Clear(); }
+
+  // Options and the windows whose presence changes what a tick or On does.
+  void SetAutoMinimize(bool on) { autoMinimize_ = on; }
+  bool AutoMinimize() const { return autoMinimize_; }
+  void SetPcStatusOpen(bool open) { pcStatusOpen_ = open; }
+  bool PcStatusOpen() const { return pcStatusOpen_; }
+  void SetAgStatusOpen(bool open) { agStatusOpen_ = open; }
+  bool AgStatusOpen() const { return agStatusOpen_; }
+  // Online status of the controller is being acquired: the simulation refuses
+  // to start meanwhile.
+  void SetAgStatusActive(bool active) { agStatusActive_ = active; }
+  bool AgStatusActive() const { return agStatusActive_; }
+  void SetServerActive(bool active) { serverActive_ = active; }
+  bool ServerActive() const { return serverActive_; }
 
  private:
   class RackHost;
@@ -104,6 +139,11 @@ class Simulation {
   std::string programName_;
   std::filesystem::path directory_ = ".";
   int passDepth_ = 0;
+  bool autoMinimize_ = false;
+  bool pcStatusOpen_ = false;
+  bool agStatusOpen_ = false;
+  bool agStatusActive_ = false;
+  bool serverActive_ = false;
 };
 
 }  // namespace orvex

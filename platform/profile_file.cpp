@@ -1,9 +1,6 @@
 #include "platform/profile_file.h"
 
 #include <cstdint>
-#include <fstream>
-#include <random>
-#include <system_error>
 
 namespace orvex {
 namespace {
@@ -91,16 +88,8 @@ ProfileFile ProfileFile::Parse(std::string_view text) {
 }
 
 ProfileFile ProfileFile::Load(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {};
-  // read() turns a failing read (a folder, an I/O error) into badbit; reading
-  // through stream buffer iterators would throw instead.
-  std::string text;
-  char buffer[4096];
-  while (in.read(buffer, sizeof buffer) || in.gcount() > 0)
-    text.append(buffer, static_cast<size_t>(in.gcount()));
-  if (in.bad()) return {};
-  return Parse(text);
+  const std::optional<std::string> text = FileService::Current().Read(path);
+  return text ? Parse(*text) : ProfileFile{};
 }
 
 size_t ProfileFile::FindSection(std::string_view section) const {
@@ -184,48 +173,8 @@ std::string ProfileFile::Text() const {
   return text;
 }
 
-bool ProfileFile::Save(const fs::path& path) const {
-  std::error_code ec;
-  // Write through a symbolic link instead of replacing the link itself.
-  fs::path target = path;
-  if (fs::is_symlink(path, ec)) {
-    const fs::path resolved = fs::weakly_canonical(path, ec);
-    if (!ec) target = resolved;
-  }
-  const fs::path dir = target.parent_path();
-  if (!dir.empty()) {
-    fs::create_directories(dir, ec);
-    if (!fs::is_directory(dir, ec)) return false;
-  }
-  if (fs::is_directory(target, ec)) return false;
-
-  std::random_device random;
-  fs::path temp;
-  for (int attempt = 0;; ++attempt) {
-    if (attempt == 16) return false;
-    temp = target;
-    temp += ".tmp" + std::to_string(random() % 1000000u);
-    if (!fs::exists(temp, ec) && !ec) break;
-  }
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    const std::string text = Text();
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.close();
-    if (out.fail()) {
-      fs::remove(temp, ec);
-      return false;
-    }
-  }
-  const fs::file_status old = fs::status(target, ec);
-  if (!ec && fs::is_regular_file(old)) fs::permissions(temp, old.permissions(), ec);
-  fs::rename(temp, target, ec);
-  if (ec) {
-    fs::remove(temp, ec);
-    return false;
-  }
-  return true;
+WriteResult ProfileFile::Save(const fs::path& path) const {
+  return FileService::Current().Write(path, Text());
 }
 
 }  // namespace orvex

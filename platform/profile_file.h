@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/file_service.h"
+
 namespace orvex {
 
 class ProfileFile {
@@ -42,10 +44,9 @@ class ProfileFile {
   // The whole file with CR LF line ends.
   std::string Text() const;
 
-  // Writes the text to a temporary file in the same folder and renames it over
-  // the old one, creating the folder first. Answers false, leaving the old file
-  // as it was, when any step fails.
-  bool Save(const std::filesystem::path& path) const;
+  // Writes the text through the file service: a failed write leaves the old
+  // file as it was and says why.
+  WriteResult Save(const std::filesystem::path& path) const;
 
  private:
   enum class LineKind { Other, Section, Entry };

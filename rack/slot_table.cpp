@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <bitset>
-#include <fstream>
+#include <optional>
 
 #include "blocks/block_file.h"
+#include "platform/file_service.h"
 
 namespace orvex {
 
@@ -21,10 +22,10 @@ void ShowReadError(const RackContext& ctx, const std::string& fileName) {
       kErrorCaption, mb::kOk | mb::kIconExclamation);
 }
 
-void ShowWriteError(const RackContext& ctx, const std::string& fileName) {
+void ShowWriteError(const RackContext& ctx, const std::string& fileName, const std::string& reason) {
   ctx.host.MessageBox(
       "Error de escritura de datos\r\nde Configuración del Autómata\r\nen el archivo : " +
-          fileName + "\r\n\r\nLa configuración no se ha guardado.",
+          fileName + "\r\n(" + reason + ")\r\n\r\nLa configuración no se ha guardado.",
       kErrorCaption, mb::kOk | mb::kIconExclamation);
 }
 
@@ -59,8 +60,8 @@ enum class ReadOutcome { Unopened, Complete, Invalid };
 // gets a module are closed first (once each) when the rack is open, so that the
 // rack builds them anew for what the slot now holds.
 ReadOutcome ReadConfigurationFile(SlotTable& table, const fs::path& file, const RackContext& ctx) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return ReadOutcome::Unopened;
+  const std::optional<std::string> bytes = FileService::Current().Read(file);
+  if (!bytes) return ReadOutcome::Unopened;
 
   std::bitset<SlotTable::kAnalogSlots> closed;
   auto closePanels = [&](int slot) {
@@ -78,25 +79,19 @@ ReadOutcome ReadConfigurationFile(SlotTable& table, const fs::path& file, const 
     e.kind = 0;
   }
 
-  // Whole chunks of records at a time, so that even a huge file is read quickly.
-  char buffer[kRecordBytes * 1024];
-  while (true) {
-    in.read(buffer, sizeof buffer);
-    const std::streamsize got = in.gcount();
-    if (in.bad()) return ReadOutcome::Invalid;
-    const std::streamsize whole = got / kRecordBytes * kRecordBytes;
-    for (std::streamsize i = 0; i < whole; i += kRecordBytes) {
-      const int slot = LittleEndian16(buffer + i);
-      const int kind = LittleEndian16(buffer + i + 2);
-      const int param = LittleEndian16(buffer + i + 4);
-      if (!ValidRecord(slot, kind, param)) return ReadOutcome::Invalid;
-      closePanels(slot);
-      table.entries[static_cast<size_t>(slot)] = {static_cast<int16_t>(kind),
-                                                  static_cast<int16_t>(param)};
-    }
-    if (got != whole) return ReadOutcome::Invalid;  // the file ends inside a record
-    if (in.eof()) return ReadOutcome::Complete;
+  const char* data = bytes->data();
+  const size_t whole = bytes->size() / kRecordBytes * kRecordBytes;
+  for (size_t i = 0; i < whole; i += kRecordBytes) {
+    const int slot = LittleEndian16(data + i);
+    const int kind = LittleEndian16(data + i + 2);
+    const int param = LittleEndian16(data + i + 4);
+    if (!ValidRecord(slot, kind, param)) return ReadOutcome::Invalid;
+    closePanels(slot);
+    table.entries[static_cast<size_t>(slot)] = {static_cast<int16_t>(kind),
+                                                static_cast<int16_t>(param)};
   }
+  // A file that ends inside a record is as bad as an invalid record.
+  return whole == bytes->size() ? ReadOutcome::Complete : ReadOutcome::Invalid;
 }
 
 // Load without a readable program file: only the extent changes, and with it
@@ -126,35 +121,6 @@ std::string ConfigurationBytes(const SlotTable& table) {
     AppendLittleEndian16(bytes, e.param);
   }
   return bytes;
-}
-
-fs::path TemporaryPathFor(const fs::path& target) {
-  std::string name = ".";
-  name += target.filename().string();
-  name += ".tmp";
-  return target.parent_path() / name;
-}
-
-bool WriteFileReplacing(const fs::path& target, std::string_view bytes) {
-  const fs::path temp = TemporaryPathFor(target);
-  std::error_code ec;
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-      fs::remove(temp, ec);
-      return false;
-    }
-  }
-  fs::rename(temp, target, ec);
-  if (ec) {
-    std::error_code ignored;
-    fs::remove(temp, ignored);
-    return false;
-  }
-  return true;
 }
 
 void RecomputeExtent(SlotTable& table, const RackContext& ctx) {
@@ -191,7 +157,9 @@ void SaveConfiguration(const SlotTable& table, const RackContext& ctx) {
     if (answer != mb::kIdYes) return;
     target = *existing;
   }
-  if (!WriteFileReplacing(target, ConfigurationBytes(table))) ShowWriteError(ctx, name);
+  if (const WriteResult written = FileService::Current().Write(target, ConfigurationBytes(table));
+      !written)
+    ShowWriteError(ctx, name, written.reason);
 }
 
 void LoadConfiguration(SlotTable& table, const RackContext& ctx) {

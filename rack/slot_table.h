@@ -111,11 +111,4 @@ std::string ConfigurationBytes(const SlotTable&);
 // Whether a record read from a file may enter the table.
 bool ValidRecord(int slot, int kind, int param);
 
-// Writes bytes to a temporary file beside target and renames it over target, so
-// that a failed write never leaves a half-written file. Answers false on failure,
-// with target as it was.
-bool WriteFileReplacing(const std::filesystem::path& target, std::string_view bytes);
-// The temporary file WriteFileReplacing writes first: a hidden name in target's folder.
-std::filesystem::path TemporaryPathFor(const std::filesystem::path& target);
-
 }  // namespace orvex

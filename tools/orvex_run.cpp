@@ -162,7 +162,7 @@ class Runner {
     host_.sim = &sim_;
     host_.programPath = program;
     sim_.Parsing().autoSyntax = settings.autoSyntax;
-    sim_.autoMinimize = settings.autoMinimize;
+    sim_.SetAutoMinimize(settings.autoMinimize);
   }
 
   // Runs the script; answers the exit status.

@@ -438,7 +438,7 @@ void RackView::mousePressEvent(QMouseEvent* event) {
   } else if (event->button() == Qt::RightButton) {
     setFocus(Qt::MouseFocusReason);
     if (hit.column == -1) {
-      if (simulation_.agStatusActive) {
+      if (simulation_.AgStatusActive()) {
         simulation_.RunStopToRun();  // shows the refusal and does nothing else
         return;
       }

@@ -15,7 +15,8 @@
 #include "platform/ui/services.h"
 #include "rack/ui/rack_window.h"
 #include "shell/ui/about_dialog.h"
-#include "shell/ui/commands.h"
+#include "platform/ui/commands.h"
+#include "shell/ui/menu.h"
 
 namespace orvex {
 
@@ -30,7 +31,7 @@ bool StartTimer(QTimer& timer) {
   return timer.isActive();
 }
 
-// The commands a program editor handles; grayed while none is open.
+// The commands that stay grayed while no block editor is open.
 constexpr int kEditorCommands[] = {
     cmd::kCut,    cmd::kCopy,         cmd::kPaste,   cmd::kDelete,   cmd::kClearAll,
     cmd::kUndo,   cmd::kFind,         cmd::kReplace, cmd::kFindNext, cmd::kSave,
@@ -112,7 +113,6 @@ void MainWindow::createMenus() {
       }
       QAction* action = menu->addAction(QString::fromUtf8(c.text));
       action->setData(c.number);
-      action->setEnabled(!c.grayed);
       const int number = c.number;
       connect(action, &QAction::triggered, this, [this, number] { onCommand(number); });
       actions_.insert(number, action);
@@ -125,8 +125,9 @@ void MainWindow::createMenus() {
   // The accelerator table "Ventanas".
   commandAction(cmd::kCascade)->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F5));
   commandAction(cmd::kTile)->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F4));
-  for (int number : {cmd::kAutoSyntax, cmd::kAutoMinimize, cmd::kStepByStep})
+  for (int number : {cmd::kAutoSyntax, cmd::kAutoMinimize, cmd::kStepByStep, cmd::kServer})
     commandAction(number)->setCheckable(true);
+  connect(mdi_, &QMdiArea::subWindowActivated, this, &MainWindow::updateMenus);
 }
 
 QAction* MainWindow::commandAction(int number) const { return actions_.value(number); }
@@ -156,10 +157,6 @@ void MainWindow::updateWindowMenu() {
   }
 }
 
-void MainWindow::grayEditorCommands(bool grayed) {
-  for (int number : kEditorCommands) EnableCommand(number, !grayed);
-}
-
 bool MainWindow::createSystemTimer(QTimer& timer, const char* caption) {
   for (;;) {
     const bool started = options_.startTimer ? options_.startTimer(timer) : StartTimer(timer);
@@ -172,7 +169,7 @@ bool MainWindow::createSystemTimer(QTimer& timer, const char* caption) {
 }
 
 bool MainWindow::setUp() {
-  grayEditorCommands(true);
+  updateMenus();
   if (!createSystemTimer(timer1_, "Lumet")) return false;
   if (!createSystemTimer(timer2_, "ZIZIZEZU")) {
     timer1_.stop();
@@ -180,8 +177,7 @@ bool MainWindow::setUp() {
   }
   readSettings();
   simulation_.Memory().ResetAll();
-  CheckCommand(cmd::kAutoSyntax, settings_.autoSyntax);
-  CheckCommand(cmd::kAutoMinimize, settings_.autoMinimize);
+  updateMenus();
   // The position is the frame's, as the settings keep it: the title bar of a
   // window at 0, 0 stays on the screen.
   normalPlace_ = QRect(settings_.posX, settings_.posY, settings_.width, settings_.height);
@@ -206,7 +202,7 @@ void MainWindow::readSettings() {
   editorFont_ = FontFromDescription(settings_.editorFont);
   statusFont_ = FontFromDescription(settings_.statusFont);
   simulation_.Parsing().autoSyntax = settings_.autoSyntax;
-  simulation_.autoMinimize = settings_.autoMinimize;
+  simulation_.SetAutoMinimize(settings_.autoMinimize);
 }
 
 bool MainWindow::writeSettings() {
@@ -271,7 +267,75 @@ void MainWindow::onEngineTick() {
   inEngineTick_ = false;
 }
 
+void MainWindow::addCommandTarget(std::unique_ptr<CommandTarget> target) {
+  targets_.push_back(std::move(target));
+  updateMenus();
+}
+
+CommandTarget* MainWindow::activeChildTarget() const {
+  QMdiSubWindow* window = mdi_->activeSubWindow();
+  if (!window) return nullptr;
+  if (auto* target = dynamic_cast<CommandTarget*>(window)) return target;
+  return dynamic_cast<CommandTarget*>(window->widget());
+}
+
+int MainWindow::editorCount() const {
+  int count = 0;
+  for (QMdiSubWindow* window : mdi_->subWindowList()) {
+    auto* target = dynamic_cast<CommandTarget*>(window);
+    if (!target) target = dynamic_cast<CommandTarget*>(window->widget());
+    if (target && target->isEditor()) ++count;
+  }
+  return count;
+}
+
 void MainWindow::onCommand(int number) {
+  bool handled = false;
+  if (CommandTarget* child = activeChildTarget()) handled = child->handleCommand(number);
+  for (size_t i = 0; !handled && i < targets_.size(); ++i) handled = targets_[i]->handleCommand(number);
+  if (!handled) handleOwnCommand(number);
+  updateMenus();
+}
+
+void MainWindow::updateMenus() {
+  CommandTarget* child = activeChildTarget();
+  for (auto it = actions_.cbegin(); it != actions_.cend(); ++it) {
+    const int number = it.key();
+    std::optional<CommandState> state;
+    if (child) state = child->commandState(number);
+    for (size_t i = 0; !state && i < targets_.size(); ++i) state = targets_[i]->commandState(number);
+    if (!state) state = ownCommandState(number);
+    QAction* action = it.value();
+    action->setEnabled(state && state->enabled);
+    if (action->isCheckable()) action->setChecked(state && state->checked);
+  }
+}
+
+std::optional<CommandState> MainWindow::ownCommandState(int number) const {
+  for (int editorCommand : kEditorCommands)
+    if (number == editorCommand) return CommandState{editorCount() > 0, false};
+  switch (number) {
+    case cmd::kExit:
+    case cmd::kSaveModules:
+    case cmd::kLoadModules:
+    case cmd::kClearModules:
+    case cmd::kFonts:
+    case cmd::kAbout:
+      return CommandState{};
+    case cmd::kAutoSyntax:
+      return CommandState{true, settings_.autoSyntax};
+    case cmd::kAutoMinimize:
+      return CommandState{true, settings_.autoMinimize};
+    case cmd::kSimulationOn:
+      return CommandState{!simulation_.Loaded(), false};
+    case cmd::kSimulationOff:
+      return CommandState{simulation_.Loaded(), false};
+    default:
+      return std::nullopt;
+  }
+}
+
+bool MainWindow::handleOwnCommand(int number) {
   switch (number) {
     case cmd::kClose:
       closeAll();
@@ -303,9 +367,6 @@ void MainWindow::onCommand(int number) {
     case cmd::kSimulationOff:
       simulation_.Off();
       break;
-    case cmd::kStepByStep:
-      simulation_.ToggleStepMode();
-      break;
     case cmd::kCascade:
       mdi_->cascadeSubWindows();
       break;
@@ -319,19 +380,18 @@ void MainWindow::onCommand(int number) {
       showAbout();
       break;
     default:
-      // The editors, status windows, transfer, controller, printing, module
-      // dialogs and the item server bring their own handlers.
-      break;
+      return false;
   }
+  return true;
 }
 
 // "&Cerrar": the simulation off, the data blocks gone, every child window closed.
 // False when a child refused.
 bool MainWindow::closeAll() {
   simulation_.Off();
-  simulation_.Memory().dataBlockList.Clear();
-  simulation_.pcStatusOpen = false;
-  simulation_.agStatusOpen = false;
+  simulation_.ClearDataBlocks();
+  simulation_.SetPcStatusOpen(false);
+  simulation_.SetAgStatusOpen(false);
   mdi_->closeAllSubWindows();
   return mdi_->subWindowList().isEmpty();
 }
@@ -347,7 +407,6 @@ void MainWindow::chooseFonts() {
 void MainWindow::toggleAutoSyntax() {
   settings_.autoSyntax = !settings_.autoSyntax;
   simulation_.Parsing().autoSyntax = settings_.autoSyntax;
-  CheckCommand(cmd::kAutoSyntax, settings_.autoSyntax);
   if (simulation_.Memory().rackOpen)
     services_.messageBox(this,
                          QStringLiteral("Poner el autómata en OFF para\r\n"
@@ -357,8 +416,7 @@ void MainWindow::toggleAutoSyntax() {
 
 void MainWindow::toggleAutoMinimize() {
   settings_.autoMinimize = !settings_.autoMinimize;
-  simulation_.autoMinimize = settings_.autoMinimize;
-  CheckCommand(cmd::kAutoMinimize, settings_.autoMinimize);
+  simulation_.SetAutoMinimize(settings_.autoMinimize);
 }
 
 // Minimised children in a row along the bottom of the MDI area.
@@ -399,16 +457,7 @@ void MainWindow::Beep() { services_.beep(); }
 
 void MainWindow::SetWaitCursor(bool on) { services_.setWaitCursor(on); }
 
-void MainWindow::EnableCommand(int command, bool enabled) {
-  if (QAction* action = commandAction(command)) action->setEnabled(enabled);
-}
-
-void MainWindow::CheckCommand(int command, bool checked) {
-  if (QAction* action = commandAction(command)) {
-    action->setCheckable(true);
-    action->setChecked(checked);
-  }
-}
+void MainWindow::StateChanged() { updateMenus(); }
 
 bool MainWindow::ChooseProgramFile(std::string& path) {
   QString chosen;

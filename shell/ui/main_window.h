@@ -12,9 +12,12 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "engine/host.h"
 #include "engine/simulation.h"
+#include "platform/ui/command_target.h"
 #include "platform/profile_file.h"
 #include "rack/ui/rack_window.h"
 #include "shell/settings.h"
@@ -56,8 +59,21 @@ class MainWindow : public QMainWindow, public Host {
   // The window has closed for good: the settings are written.
   bool hasShutDown() const { return shutDown_; }
 
-  // Every menu command arrives here by its number.
+  // Every menu command arrives here by its number: the active child handles it
+  // first, then the frame-level targets, then the main window itself.
   void onCommand(int number);
+  // Derives every menu item's enabled and checked state from the simulation, the
+  // child windows and the targets; the one place that sets them. A command that
+  // nobody handles stays greyed.
+  void updateMenus();
+  // A frame-level handler of one subsystem's commands (the editors' new, open
+  // and print; the status windows' commands). The main window owns it.
+  void addCommandTarget(std::unique_ptr<CommandTarget> target);
+  // The active child window's command target, if it has one.
+  CommandTarget* activeChildTarget() const;
+  // The open block editors (children whose target says isEditor()).
+  int editorCount() const;
+  Services& services() { return services_; }
 
   QAction* commandAction(int number) const;
   QMdiArea* mdiArea() const { return mdi_; }
@@ -87,8 +103,7 @@ class MainWindow : public QMainWindow, public Host {
   int MessageBox(std::string_view text, std::string_view caption, unsigned style) override;
   void Beep() override;
   void SetWaitCursor(bool on) override;
-  void EnableCommand(int command, bool enabled) override;
-  void CheckCommand(int command, bool checked) override;
+  void StateChanged() override;
   bool ChooseProgramFile(std::string& path) override;
   void OpenRack() override;
   void CloseRack() override;
@@ -99,7 +114,8 @@ class MainWindow : public QMainWindow, public Host {
  private:
   void createMenus();
   void updateWindowMenu();
-  void grayEditorCommands(bool grayed);
+  bool handleOwnCommand(int number);
+  std::optional<CommandState> ownCommandState(int number) const;
   bool createSystemTimer(QTimer& timer, const char* caption);
   void readSettings();
   bool writeSettings();
@@ -126,6 +142,7 @@ class MainWindow : public QMainWindow, public Host {
   QMdiArea* mdi_ = nullptr;
   QMenu* windowMenu_ = nullptr;
   QHash<int, QAction*> actions_;
+  std::vector<std::unique_ptr<CommandTarget>> targets_;
   QPointer<RackWindow> rack_;
   QPointer<QDialog> about_;  // while the about box is shown
   QRect normalPlace_;        // frame position and inner size when last neither

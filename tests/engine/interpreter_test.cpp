@@ -122,7 +122,7 @@ TEST(RunPass, BreakpointStopsBeforeItsLineAndStepModeRunsOneStatement) {
   EXPECT_EQ(m.mem.stepHalt, 1);
   EXPECT_EQ(m.mem.resumeLine, 2) << "the breakpoint line is not executed yet";
   EXPECT_EQ(m.host.stepOpened, 1);
-  EXPECT_EQ(m.host.checks, std::vector<int>{214});
+  EXPECT_EQ(m.host.stateChanges, 1) << "the menus follow step mode";
 
   m.mem.stepHalt = 0;  // the step button
   m.Cycle();

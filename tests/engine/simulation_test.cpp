@@ -24,22 +24,18 @@ class SimHost : public test::RecordingHost {
   }
   std::vector<EditorText> EditorTexts() override { return editors; }
   int EditorCount() override { return static_cast<int>(editors.size()); }
-  void EnableCommand(int command, bool enabled) override { enabled_[command] = enabled; }
+  void StateChanged() override { ++stateChanges; }
   void OpenRack() override { ++racksOpened; }
   void CloseRack() override { ++racksClosed; }
-  bool Enabled(int command) const {
-    const auto it = enabled_.find(command);
-    return it != enabled_.end() && it->second;
-  }
 
   std::string chosen;
   std::vector<EditorText> editors;
   int choices = 0;
   int racksOpened = 0;
   int racksClosed = 0;
+  int stateChanges = 0;
 
  private:
-  std::map<int, bool> enabled_;
 };
 
 class SimulationTest : public ::testing::Test {
@@ -82,9 +78,8 @@ TEST_F(SimulationTest, OnLoadsRunsOb21OnceAndThenOb1EveryTick) {
   Tick(3);
   EXPECT_EQ(mem().flagArea[71], 3);
   EXPECT_EQ(mem().flagArea[72], 1);
-  EXPECT_FALSE(host.Enabled(cmd::kSimulationOn));
-  EXPECT_TRUE(host.Enabled(cmd::kSimulationOff));
-  EXPECT_TRUE(host.Enabled(cmd::kStepByStep));
+  EXPECT_TRUE(sim.Loaded());
+  EXPECT_GE(host.stateChanges, 1) << "the menus follow the load";
 }
 
 TEST_F(SimulationTest, ProgramWithOnlyPb1RunsPb1) {
@@ -113,7 +108,7 @@ TEST_F(SimulationTest, MissingMainBlockIsReportedAndBlocksStayLoaded) {
   EXPECT_EQ(mem().simulationRunning, 0);
   ASSERT_NE(sim.Store(), nullptr);
   EXPECT_TRUE(sim.Store()->Exists('P', 2));
-  EXPECT_TRUE(host.Enabled(cmd::kSimulationOff));
+  EXPECT_TRUE(sim.Loaded()) << "Off stays possible";
 }
 
 TEST_F(SimulationTest, ErrorStopsAtTheNextTickAndClearsTheRackOutputs) {
@@ -164,8 +159,7 @@ TEST_F(SimulationTest, ClosingTheRackSwitchesOffAndTheNextOnStartsClean) {
   EXPECT_EQ(mem().loadRequired, 1);
   EXPECT_EQ(sim.Store(), nullptr);
   EXPECT_EQ(mem().flagArea[5], 0) << "Off clears even the retentive flags";
-  EXPECT_TRUE(host.Enabled(cmd::kSimulationOn));
-  EXPECT_FALSE(host.Enabled(cmd::kSimulationOff));
+  EXPECT_FALSE(sim.Loaded());
   sim.On();
   EXPECT_EQ(host.choices, 2);
   Tick();
@@ -184,7 +178,7 @@ TEST_F(SimulationTest, OpenEditorsAreSimulatedInsteadOfTheFiles) {
 
 TEST_F(SimulationTest, RefusedWhileControllerStatusIsAcquired) {
   Write("PROG.O01", "BE\n");
-  sim.agStatusActive = true;
+  sim.SetAgStatusActive(true);
   sim.On();
   ASSERT_EQ(host.boxes.size(), 1u);
   EXPECT_EQ(host.boxes[0].caption, "¡ A V I S O !");

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 
 #include "blocks/block_file.h"
@@ -139,7 +141,7 @@ class ProfileFolder : public ::testing::Test {
   void Write(const fs::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
   }
-  std::string Read(const fs::path& path) { return ReadFileBytes(path).value_or("<missing>"); }
+  std::string Read(const fs::path& path) { return FileService::Current().Read(path).value_or("<missing>"); }
   fs::path dir;
 };
 
@@ -172,20 +174,27 @@ TEST_F(ProfileFolder, FailedSaveAnswersFalseAndKeepsTheOldFile) {
   EXPECT_TRUE(fs::is_directory(dir / "taken" / "inside"));
 }
 
-TEST_F(ProfileFolder, FailedSaveInALockedFolderKeepsTheOldFile) {
+// A disk that refuses every write, whoever runs the test.
+class FullDisk : public FileService {
+ protected:
+  bool WriteTemporary(const fs::path&, std::string_view, int& error) override {
+    error = ENOSPC;
+    return false;
+  }
+};
+
+TEST_F(ProfileFolder, FailedWriteKeepsTheOldFileAndSaysWhy) {
   ProfileFile p;
   p.SetInt("S", "K", 2);
-  // A folder nobody may write into; the superuser may, and then the case says nothing.
-  const fs::path locked = dir / "locked";
-  fs::create_directories(locked);
-  Write(locked / "LUMET.INI", "[S]\r\nK=1\r\n");
-  fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
-  if (std::ofstream(locked / "probe")) {
-    fs::permissions(locked, fs::perms::owner_all);
-    GTEST_SKIP() << "running with rights that ignore folder permissions";
-  }
-  EXPECT_FALSE(p.Save(locked / "LUMET.INI"));
-  EXPECT_EQ(Read(locked / "LUMET.INI"), "[S]\r\nK=1\r\n");
+  Write(dir / "LUMET.INI", "[S]\r\nK=1\r\n");
+  FullDisk disk;
+  ScopedFileService scoped(disk);
+  const WriteResult result = p.Save(dir / "LUMET.INI");
+  EXPECT_FALSE(result);
+  EXPECT_EQ(result.reason, std::strerror(ENOSPC));
+  EXPECT_EQ(Read(dir / "LUMET.INI"), "[S]\r\nK=1\r\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1)
+      << "no temporary file left behind";
 }
 
 TEST_F(ProfileFolder, SaveReplacesTheOldFileThroughALink) {

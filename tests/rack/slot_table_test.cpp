@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <algorithm>
 #include <fstream>
 #include <initializer_list>
 
+#include "platform/file_service.h"
 #include "support/program.h"
 
 namespace orvex {
@@ -55,7 +58,7 @@ class ConfigFolder : public ::testing::Test {
   void Write(const std::string& name, const std::string& bytes) {
     std::ofstream(dir / name, std::ios::binary) << bytes;
   }
-  std::string Read(const std::string& name) { return ReadFileBytes(dir / name).value_or("<none>"); }
+  std::string Read(const std::string& name) { return FileService::Current().Read(dir / name).value_or("<none>"); }
   std::vector<std::string> Files() {
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
@@ -138,20 +141,32 @@ TEST_F(ConfigFolder, SaveOverAnExistingFileAsksFirst) {
   EXPECT_EQ(Files(), std::vector<std::string>{"motor.cfg"});
 }
 
+// A disk that refuses every write, whoever runs the test.
+class FullDisk : public FileService {
+ protected:
+  bool WriteTemporary(const fs::path&, std::string_view, int& error) override {
+    error = ENOSPC;
+    return false;
+  }
+};
+
 TEST_F(ConfigFolder, FailedWriteIsReportedAndKeepsTheOldFile) {
   StoreSlot(table, 0, kDigitalIn8, 1, Context());
-  // A folder where the temporary file would go: the write fails before any rename.
   Write("MOTOR.CFG", "old");
-  fs::create_directory(TemporaryPathFor(dir / "MOTOR.CFG"));
-  SaveConfiguration(table, Context());
+  {
+    FullDisk disk;
+    ScopedFileService scoped(disk);
+    SaveConfiguration(table, Context());
+  }
   ASSERT_EQ(host.boxes.size(), 2u);
   EXPECT_EQ(host.boxes[1].caption, "¡¡¡ E R R O R !!!");
   EXPECT_EQ(host.boxes[1].style, kExclamation);
   EXPECT_NE(host.boxes[1].text.find("MOTOR.CFG"), std::string::npos);
+  EXPECT_NE(host.boxes[1].text.find(std::strerror(ENOSPC)), std::string::npos);
   EXPECT_EQ(Read("MOTOR.CFG"), "old");
+  EXPECT_EQ(Files(), std::vector<std::string>{"MOTOR.CFG"}) << "no temporary file left behind";
 
   // A folder under the file's own name: the rename fails and the folder stays.
-  fs::remove(TemporaryPathFor(dir / "MOTOR.CFG"));
   fs::remove(dir / "MOTOR.CFG");
   fs::create_directory(dir / "MOTOR.CFG");
   host.boxes.clear();

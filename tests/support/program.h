@@ -34,13 +34,11 @@ class RecordingHost : public Host {
   void Beep() override { ++beeps; }
   void OpenStepWindow() override { ++stepOpened; }
   void CloseStepWindow() override { ++stepClosed; }
-  void CheckCommand(int command, bool checked) override {
-    checks.push_back(checked ? command : -command);
-  }
+  void StateChanged() override { ++stateChanges; }
 
   std::vector<Box> boxes;
   std::vector<int> answers;
-  std::vector<int> checks;
+  int stateChanges = 0;
   int beeps = 0;
   int stepOpened = 0;
   int stepClosed = 0;

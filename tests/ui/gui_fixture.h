@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "platform/profile_file.h"
+#include "platform/ui/commands.h"
 #include "platform/ui/services.h"
 #include "rack/ui/rack_window.h"
 #include "shell/settings.h"

@@ -2,12 +2,15 @@
 // handles itself, the settings read at set-up and written at exit.
 #include <QDialog>
 #include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QSignalSpy>
 
 #include "engine/host.h"
 #include "gui_fixture.h"
-#include "shell/ui/commands.h"
+#include "platform/ui/commands.h"
+#include "shell/ui/menu.h"
 
 namespace orvex::test {
 
@@ -91,18 +94,63 @@ class MainWindowTest : public QObject {
     QVERIFY(gui.action(cmd::kSimulationOn)->isEnabled());
     QVERIFY(!gui.action(cmd::kSimulationOff)->isEnabled());
     QVERIFY(!gui.action(cmd::kStepByStep)->isEnabled());
-    QVERIFY(gui.action(cmd::kNew)->isEnabled());
+    // Commands that nobody handles yet stay greyed.
+    for (int n : {cmd::kNew, cmd::kPrint, cmd::kServer, cmd::kAgStatus, cmd::kDigitalModule})
+      QVERIFY2(!gui.action(n)->isEnabled(), qPrintable(QString::number(n)));
+    QVERIFY(gui.action(cmd::kExit)->isEnabled());
 
     gui.switchOn();
     QVERIFY(!gui.action(cmd::kSimulationOn)->isEnabled());
     QVERIFY(gui.action(cmd::kSimulationOff)->isEnabled());
-    QVERIFY(gui.action(cmd::kStepByStep)->isEnabled());
 
     gui.action(cmd::kSimulationOff)->trigger();
     QVERIFY(gui.action(cmd::kSimulationOn)->isEnabled());
     QVERIFY(!gui.action(cmd::kSimulationOff)->isEnabled());
-    QVERIFY(!gui.action(cmd::kStepByStep)->isEnabled());
     QVERIFY(!gui.memory().rackOpen);
+  }
+
+  // The active child is asked first, then the frame-level targets, then the
+  // main window; the menu states come from the same order.
+  void commandsGoToTheActiveChildFirst() {
+    struct Recorder : CommandTarget {
+      Recorder(std::vector<QString>& log, QString name, int number)
+          : log(log), name(std::move(name)), number(number) {}
+      bool handleCommand(int n) override {
+        if (n != number) return false;
+        log.push_back(name);
+        return true;
+      }
+      std::optional<CommandState> commandState(int n) const override {
+        if (n != number) return std::nullopt;
+        return CommandState{true, name == QStringLiteral("child")};
+      }
+      std::vector<QString>& log;
+      QString name;
+      int number;
+    };
+    struct Child : QMdiSubWindow, Recorder {
+      using Recorder::Recorder;
+      bool isEditor() const override { return true; }
+    };
+    Gui gui;
+    gui.start();
+    std::vector<QString> log;
+    gui.window->addCommandTarget(std::make_unique<Recorder>(log, QStringLiteral("frame"), cmd::kServer));
+    QVERIFY(gui.action(cmd::kServer)->isEnabled());
+    QVERIFY(!gui.action(cmd::kServer)->isChecked());
+    gui.action(cmd::kServer)->trigger();
+    QCOMPARE(log, std::vector<QString>{QStringLiteral("frame")});
+
+    auto* child = new Child(log, QStringLiteral("child"), cmd::kServer);
+    child->setWidget(new QWidget);
+    gui.window->mdiArea()->addSubWindow(child);
+    child->show();
+    gui.window->mdiArea()->setActiveSubWindow(child);
+    QVERIFY2(gui.action(cmd::kServer)->isChecked(), "the child's state wins");
+    QVERIFY2(gui.action(cmd::kCut)->isEnabled(), "an open editor enables the editor commands");
+    gui.action(cmd::kServer)->trigger();
+    QCOMPARE(log.back(), QStringLiteral("child"));
+    QCOMPARE(log.size(), size_t{2});
   }
 
   void timersRunEvery50ms() {
@@ -197,7 +245,7 @@ class MainWindowTest : public QObject {
 
     gui.action(cmd::kAutoMinimize)->trigger();
     QVERIFY(gui.action(cmd::kAutoMinimize)->isChecked());
-    QVERIFY(gui.simulation().autoMinimize);
+    QVERIFY(gui.simulation().AutoMinimize());
   }
 
   void closeSwitchesOffAndLeavesNoChildWindows() {

@@ -6,7 +6,7 @@
 #include "engine/host.h"
 #include "gui_fixture.h"
 #include "rack/ui/analog_panels.h"
-#include "shell/ui/commands.h"
+#include "platform/ui/commands.h"
 
 namespace orvex::test {
 
@@ -104,7 +104,7 @@ class RackWindowTest : public QObject {
     gui.switchOn();
     gui.click(Qt::LeftButton, kRunStopSwitch);
     gui.tick();
-    gui.simulation().agStatusActive = true;
+    gui.simulation().SetAgStatusActive(true);
     gui.click(Qt::RightButton, kRunStopSwitch);
     QVERIFY(!gui.memory().simulationRunning);
     QCOMPARE(gui.services.boxes.size(), size_t{1});

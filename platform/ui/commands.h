@@ -1,14 +1,9 @@
-// The main menu "Commands": every popup and command of the main window, as data.
-// The menu bar is built from this table, and every command is dispatched by its
-// number.
+// Every command number of the main menu, in one place. A menu item carries its
+// number; the main window hands it to the active child window, then to the
+// frame-level command targets, then handles it itself.
 #pragma once
 
-#include <array>
-#include <span>
-
-namespace orvex {
-
-namespace cmd {
+namespace orvex::cmd {
 // Archivo
 inline constexpr int kNew = 24331;
 inline constexpr int kOpen = 24332;
@@ -37,7 +32,11 @@ inline constexpr int kFonts = 406;
 inline constexpr int kStatusPort = 407;
 inline constexpr int kAutoSyntax = 408;
 inline constexpr int kAutoMinimize = 409;
-// Simulación: 211 to 214 in engine/simulation.h
+// Simulación
+inline constexpr int kSimulationOn = 211;
+inline constexpr int kSimulationOff = 212;
+inline constexpr int kStatus = 213;
+inline constexpr int kStepByStep = 214;
 inline constexpr int kBreakpoint = 215;
 inline constexpr int kClearBreakpoints = 216;
 inline constexpr int kServer = 217;
@@ -60,21 +59,6 @@ inline constexpr int kTile = 24336;
 inline constexpr int kCascade = 24337;
 // Ayuda
 inline constexpr int kAbout = 900;
-}  // namespace cmd
-
-struct MenuCommand {
-  int number;        // 0 is a separator line
-  const char* text;  // "&" marks the mnemonic; after "\t" the accelerator shown
-  bool grayed;       // state at start
-};
-
-struct MenuPopup {
-  const char* title;
-  std::span<const MenuCommand> commands;
-};
-
-// The popups in menu-bar order; the seventh ("&Ventana") carries the window list.
-std::span<const MenuPopup> MainMenu();
-inline constexpr int kWindowMenuIndex = 6;
-
-}  // namespace orvex
+// The editor's caret line in its title (not a menu item).
+inline constexpr int kCaretLine = 800;
+}  // namespace orvex::cmd
