@@ -1,6 +1,6 @@
 #include "blocks/block_store.h"
 
-#include "engine/decode.h"
+#include "blocks/decode.h"
 
 namespace orvex {
 
@@ -22,29 +22,13 @@ std::string BlockTypeName(char typeLetter) {
 }
 
 BlockRecord::BlockRecord(char type, int16_t number, std::vector<StatementLine> lines)
-    : type_(type), number_(number), lines_(std::move(lines)) {
+    : type_(type), number_(number), lines_(std::move(lines)), labels_(lines_) {
   code_.reserve(lines_.size());
-  for (const StatementLine& line : lines_) code_.push_back(DecodeLine(line, *this));
-}
-
-int BlockRecord::FindLabel(std::string_view label, uint8_t& errorCode) const {
-  int first = 0;
-  int count = 0;
-  for (int n = 1; n <= LineCount(); ++n) {
-    const auto& l = lines_[static_cast<size_t>(n - 1)].label;
-    if (l && *l == label) {
-      if (count == 0) first = n;
-      ++count;
-    }
-  }
-  if (count > 1) errorCode = 13;
-  if (count == 0) errorCode = 14;
-  return first;
+  for (const StatementLine& line : lines_) code_.push_back(DecodeLine(line, labels_));
 }
 
 void BlockRecord::SetBreakpoint(int n, bool flag) {
   if (n < 1 || n > LineCount()) return;
-  lines_[static_cast<size_t>(n - 1)].breakpoint = flag;
   code_[static_cast<size_t>(n - 1)].breakpoint = flag;
 }
 

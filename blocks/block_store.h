@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "blocks/code.h"
+#include "blocks/label_table.h"
 #include "blocks/statement_line.h"
-#include "engine/code.h"
 
 namespace orvex {
 
@@ -30,13 +31,20 @@ class BlockRecord {
 
   // Counts the lines labelled exactly `label` (with its colon): more than one sets
   // errorCode 13; none gives 0 and errorCode 14. Answers the first such line.
-  int FindLabel(std::string_view label, uint8_t& errorCode) const;
+  int FindLabel(std::string_view label, uint8_t& errorCode) const {
+    return labels_.Find(label, errorCode);
+  }
+  // The breakpoint flag of line n, kept with its decoded form: set from the
+  // ";@" marker, changed by the step window. Lines outside the block are
+  // ignored.
+  bool Breakpoint(int n) const { return n >= 1 && n <= LineCount() && code_[static_cast<size_t>(n - 1)].breakpoint; }
   void SetBreakpoint(int n, bool flag);
 
  private:
   char type_;
   int16_t number_;
   std::vector<StatementLine> lines_;
+  LabelTable labels_;
   std::vector<Code> code_;
 };
 

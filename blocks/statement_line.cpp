@@ -49,8 +49,6 @@ StatementLine ParseStatementLine(std::string_view input, ParseOptions& options) 
     *fields[i] = token;
     pos = end;
   }
-  line.breakpoint = line.comment && line.comment->size() >= 2 && (*line.comment)[0] == ';' &&
-                    (*line.comment)[1] == '@';
   return line;
 }
 

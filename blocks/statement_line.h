@@ -15,7 +15,6 @@ struct StatementLine {
   std::optional<std::string> operandArea;
   std::optional<std::string> operandAddress;
   std::optional<std::string> comment;
-  bool breakpoint = false;
 
   bool operator==(const StatementLine&) const = default;
 };
@@ -30,6 +29,12 @@ struct ParseOptions {
 
 inline constexpr size_t kMaxLineLength = 79;
 inline constexpr size_t kMaxRenderedLength = 80;
+
+// A comment that begins with ";@" marks a breakpoint on its line.
+inline bool HasBreakpointMarker(const StatementLine& line) {
+  return line.comment && line.comment->size() >= 2 && (*line.comment)[0] == ';' &&
+         (*line.comment)[1] == '@';
+}
 
 StatementLine ParseStatementLine(std::string_view text, ParseOptions& options);
 std::string RenderStatementLine(const StatementLine& line, const ParseOptions& options);

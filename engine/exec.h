@@ -6,7 +6,7 @@
 #include <type_traits>
 
 #include "blocks/block_store.h"
-#include "engine/code.h"
+#include "blocks/code.h"
 #include "engine/plc_memory.h"
 
 namespace orvex {
@@ -21,16 +21,18 @@ inline bool HasOneToken(const Code& c) { return c.area != Area::Absent && !c.has
 
 inline void Fail(PlcMemory& m, uint8_t error) { m.errorCode = error; }
 
-// The bytes of a quick operand's area (Code::quick: 0 E, 1 A, 2 M; decoding never
+// The bytes of a direct operand's area (Code::direct: 0 E, 1 A, 2 M; decoding never
 // gives 3, which the table maps to the flags only to stay total), taken from a
 // table rather than chosen by branches: the areas of a program's operands follow
 // no pattern that a branch predictor could learn.
 using ByteArea = std::array<uint8_t, PlcMemory::kImageBytes>;
 static_assert(std::is_same_v<ByteArea, decltype(PlcMemory::flagArea)>);
-inline constexpr ByteArea PlcMemory::*kQuickAreas[4] = {&PlcMemory::inputImage, &PlcMemory::outputImage,
+inline constexpr ByteArea PlcMemory::*kDirectAreas[4] = {&PlcMemory::inputImage, &PlcMemory::outputImage,
                                                          &PlcMemory::flagArea, &PlcMemory::flagArea};
-inline uint8_t* QuickAreaBytes(PlcMemory& m, const Code& c) {
-  return (m.*kQuickAreas[c.quick & Code::kQuickArea]).data();
+static_assert(DirectIndex(Storage::Input) == 0 && DirectIndex(Storage::Output) == 1 &&
+              DirectIndex(Storage::Flags) == 2);
+inline uint8_t* DirectAreaBytes(PlcMemory& m, const Code& c) {
+  return (m.*kDirectAreas[c.direct & Code::kDirectArea]).data();
 }
 
 // The operand number of the statement: the written whole number, or, after B, the

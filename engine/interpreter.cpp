@@ -56,34 +56,56 @@ const Code kEmptyLine{};
 
 inline void Read(PlcMemory& m, const BlockRecord& block, int line) {
   if (line >= 1 && line <= block.LineCount()) {
-    m.currentBreak = block.Line(line).breakpoint ? 1 : 0;
+    m.currentBreak = block.Breakpoint(line) ? 1 : 0;
     if (block.LineCode(line).commentError) m.errorCode = kErrComment;
   } else {
     m.currentBreak = 0;
   }
 }
 
+// The switch's cases, derived from the statement list: bit logic, loads and
+// transfers have their family entries before it, every other statement its
+// Exec function.
+#define ORVEX_CASE_BitLogic(id)
+#define ORVEX_CASE_Load(id)
+#define ORVEX_CASE_Transfer(id)
+#define ORVEX_CASE_EXEC(id) \
+  case Op::id:              \
+    return Exec##id(e, c);
+#define ORVEX_CASE_Timer(id) ORVEX_CASE_EXEC(id)
+#define ORVEX_CASE_Word(id) ORVEX_CASE_EXEC(id)
+#define ORVEX_CASE_Flow(id) ORVEX_CASE_EXEC(id)
+#define ORVEX_CASE_Check(id) ORVEX_CASE_EXEC(id)
+
 // The common families go first, through compares: on a program that mixes them
 // in no regular order, conditional branches are predicted much better than the
-// switch's jump through its table (bench/interpreter_bench measures it).
+// switch's jump through its table (bench/interpreter_bench: about 1.3 times the
+// statements per second of a switch over every statement).
 inline void Dispatch(Engine& e, const Code& c) {
-  if (IsBitLogic(c.op)) return RunBitLogic(e, c);
-  if (c.op == Op::L) return ExecL(e, c);
-  if (c.op == Op::T) return ExecT(e, c);
+  if (InFamily(c.op, Family::BitLogic)) return bit::Run(e.mem, c);
+  if (c.op == Op::L) return word::RunLoad(e.mem, c);
+  if (c.op == Op::T) return word::RunTransfer(e.mem, c);
   switch (c.op) {
     case Op::None:
-      break;
+      return;
     case Op::Unknown:
-      Fail(e.mem, kErrSyntax);
-      break;
-#define ORVEX_STATEMENT(id, text) \
-  case Op::id:                    \
-    Exec##id(e, c);               \
-    break;
-#include "engine/statements.def"
+      return Fail(e.mem, kErrSyntax);
+#define ORVEX_STATEMENT(id, text, family) ORVEX_CASE_##family(id)
+#include "blocks/statements.def"
 #undef ORVEX_STATEMENT
+    default:
+      return;  // the families dispatched above
   }
 }
+
+#undef ORVEX_CASE_BitLogic
+#undef ORVEX_CASE_Load
+#undef ORVEX_CASE_Transfer
+#undef ORVEX_CASE_EXEC
+#undef ORVEX_CASE_Timer
+#undef ORVEX_CASE_Word
+#undef ORVEX_CASE_Flow
+#undef ORVEX_CASE_Check
 
 // A block that has run out of lines returns to its caller, and so on up the
 // call stack; the main block's end is left to the caller.
@@ -204,14 +226,14 @@ void RunPass(Engine& e, Host& host) {
       return;
     }
 
-    m.currentLine = static_cast<int16_t>(next);
+    m.currentLine = next;
     Dispatch(e, c);
     if (++executed > budget && m.errorCode == kErrNone) m.errorCode = kErrCycleTime;
 
     const bool straightOn =
         m.errorCode == kErrNone && m.currentLine == next && m.currentBlock == block && next <= count;
     if (straightOn) [[likely]] {
-      m.resumeLine = static_cast<int16_t>(next);
+      m.resumeLine = next;
       if (!m.simulationRunning || m.stepHalt) return;
       line = next;
       continue;

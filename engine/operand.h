@@ -34,4 +34,15 @@ struct BitAddress {
 std::optional<BitAddress> ParseBitAddress(std::string_view token);
 BitAddress SplitBitAddress(double x);
 
+// A value 0..9998 as four BCD digits (123 gives 0x0123); false for other values,
+// which cannot be converted.
+inline bool BcdFromValue(int value, int16_t& bcd) {
+  if (value < 0 || value >= 9999) return false;
+  unsigned out = 0;
+  for (int shift = 0; shift < 16; shift += 4, value /= 10)
+    out |= static_cast<unsigned>(value % 10) << shift;
+  bcd = static_cast<int16_t>(out);
+  return true;
+}
+
 }  // namespace orvex

@@ -9,44 +9,26 @@ namespace bit {
 namespace {
 
 bool InBits(int bit) { return static_cast<unsigned>(bit) <= 7; }
-bool InRange(int n, int last) { return static_cast<unsigned>(n) <= static_cast<unsigned>(last); }
 
 // The byte that holds bit operand E, A or M byte.bit, or null after reporting the
 // area's range error. T, Z and unknown areas are no byte operands: error 1.
 uint8_t* OperandByte(PlcMemory& m, Area area, int byte, int bit) {
-  int last;
-  uint8_t rangeError;
-  uint8_t* bytes;
-  switch (area) {
-    case Area::E:
-      bytes = m.inputImage.data();
-      last = 127;
-      rangeError = kErrIoRange;
-      break;
-    case Area::A:
-      bytes = m.outputImage.data();
-      last = 127;
-      rangeError = kErrIoRange;
-      break;
-    case Area::M:
-      bytes = m.flagArea.data();
-      last = 255;
-      rangeError = kErrFlagRange;
-      break;
-    default:
-      Fail(m, kErrSyntax);
-      return nullptr;
+  const AreaInfo& info = InfoOf(area);
+  if (info.access != Access::Bit) {
+    Fail(m, kErrSyntax);
+    return nullptr;
   }
-  if (InRange(byte, last) && InBits(bit)) return bytes + byte;
-  Fail(m, rangeError);
+  if (InRange(info, byte) && InBits(bit)) return AreaBytes(m, info.storage) + byte;
+  Fail(m, info.rangeError);
   return nullptr;
 }
 
-// A timer or counter number of S or R: 0..127, else `rangeError`; the bit part
-// must be 0.
-bool TimerCounterNumber(PlcMemory& m, int n, int bit, uint8_t rangeError) {
-  if (!InRange(n, 127)) {
-    Fail(m, rangeError);
+// A timer or counter number of S or R: in the area's range, else its range
+// error; the bit part must be 0.
+bool TimerCounterNumber(PlcMemory& m, Area area, int n, int bit) {
+  const AreaInfo& info = InfoOf(area);
+  if (!InRange(info, n)) {
+    Fail(m, info.rangeError);
     return false;
   }
   if (bit != 0) {
@@ -65,16 +47,16 @@ void ScanChecked(PlcMemory& m, const Code& c) {
   if (!OperandBit(m, c, byte, bit)) return;
   switch (c.area) {
     case Area::T:  // the bit part of a timer or counter query is ignored
-      if (InRange(byte, 127))
+      if (InRange(InfoOf(Area::T), byte))
         m.scanBit = TimerOutput(m, byte);
       else
-        Fail(m, kErrTimerRange);
+        Fail(m, InfoOf(Area::T).rangeError);
       return;
     case Area::Z:
-      if (InRange(byte, 127))
+      if (InRange(InfoOf(Area::Z), byte))
         m.scanBit = CounterOutput(m.counterTable[static_cast<size_t>(byte)]);
       else
-        Fail(m, kErrCounterRange);
+        Fail(m, InfoOf(Area::Z).rangeError);
       return;
     default:
       if (const uint8_t* p = OperandByte(m, c.area, byte, bit)) m.scanBit = TestBit(*p, bit) ? 1 : 0;
@@ -93,15 +75,15 @@ void OutputChecked(PlcMemory& m, const Code& c) {
   int bit;
   if (!OperandBit(m, c, byte, bit)) return;
   if (c.op == Op::S && c.area == Area::Z) {
-    if (TimerCounterNumber(m, byte, bit, kErrCounterRange)) SetCounter(m, byte);
+    if (TimerCounterNumber(m, Area::Z, byte, bit)) SetCounter(m, byte);
     return;
   }
   if (c.op == Op::R && c.area == Area::Z) {
-    if (TimerCounterNumber(m, byte, bit, kErrCounterRange)) ResetCounter(m, byte);
+    if (TimerCounterNumber(m, Area::Z, byte, bit)) ResetCounter(m, byte);
     return;
   }
   if (c.op == Op::R && c.area == Area::T) {
-    if (TimerCounterNumber(m, byte, bit, kErrTimerRange)) ResetTimer(m, byte);
+    if (TimerCounterNumber(m, Area::T, byte, bit)) ResetTimer(m, byte);
     return;
   }
   uint8_t* p = OperandByte(m, c.area, byte, bit);  // = on T or Z, S on T: error 1
@@ -113,44 +95,5 @@ void OutputChecked(PlcMemory& m, const Code& c) {
 }
 
 }  // namespace bit
-
-// Marks the input, output and flag bits of queries, =, S and R that are in range
-// as written, so that running them needs no checks but B's substitution.
-void DecodeBitStatement(Code& code) {
-  switch (code.op) {
-    case Op::U:
-    case Op::UN:
-    case Op::O:
-    case Op::ON:
-    case Op::Assign:
-    case Op::S:
-    case Op::R:
-      break;
-    default:
-      return;
-  }
-  if (code.area == Area::Absent || !code.hasAddress || code.bitError) return;
-  if (code.bitNumber < 0 || code.bitNumber > 7) return;
-  int area;
-  int last;
-  switch (code.area) {
-    case Area::E:
-      area = 0;
-      last = 127;
-      break;
-    case Area::A:
-      area = 1;
-      last = 127;
-      break;
-    case Area::M:
-      area = 2;
-      last = 255;
-      break;
-    default:
-      return;
-  }
-  if (code.byteNumber < 0 || code.byteNumber > last) return;
-  code.quick = static_cast<uint8_t>(Code::kQuickMemory | area);
-}
 
 }  // namespace orvex

@@ -17,9 +17,9 @@ namespace orvex {
 
 namespace bit {
 
-// The byte of a quick operand (found in range at decode, Code::quick) as written.
-inline uint8_t& QuickByte(PlcMemory& m, const Code& c) {
-  return QuickAreaBytes(m, c)[static_cast<size_t>(c.byteNumber)];
+// The byte of a direct operand (found in range at decode, Code::direct) as written.
+inline uint8_t& DirectByte(PlcMemory& m, const Code& c) {
+  return DirectAreaBytes(m, c)[static_cast<size_t>(c.byteNumber)];
 }
 
 // Reads the operand bit of a query into ScanBit with every check; a rejected
@@ -32,8 +32,8 @@ void ScanChecked(PlcMemory& m, const Code& c);
 // the operand was rejected: the statement's error stops the simulation anyway. An
 // OR query also resolves a pending "O": the AND group saved before it is ORed in.
 inline void Query(PlcMemory& m, const Code& c) {
-  if (c.quick && !m.indirectPending) [[likely]]
-    m.scanBit = static_cast<uint8_t>((QuickByte(m, c) >> c.bitNumber) & 1);
+  if (c.direct && !m.indirectPending) [[likely]]
+    m.scanBit = static_cast<uint8_t>((DirectByte(m, c) >> c.bitNumber) & 1);
   else
     ScanChecked(m, c);
   const bool negate = c.op == Op::UN || c.op == Op::ON;
@@ -72,13 +72,13 @@ inline void Open(PlcMemory& m, const Code& c, char kind, uint8_t neutral) {
   }
 }
 
-// =, S and R on a quick operand, one body for the three: = writes Rlo into the
+// =, S and R on a direct operand, one body for the three: = writes Rlo into the
 // bit, S sets it and R clears it when Rlo is 1. The output ends the logic string
 // and resolves a pending "O" first.
-inline void QuickOutput(PlcMemory& m, const Code& c) {
+inline void DirectOutput(PlcMemory& m, const Code& c) {
   m.firstQuery = 1;
   if (PopPendingOr(m)) m.rlo |= m.scanBit;
-  uint8_t& byte = QuickByte(m, c);
+  uint8_t& byte = DirectByte(m, c);
   const auto mask = static_cast<uint8_t>(1u << c.bitNumber);
   const uint8_t r = m.rlo ? mask : 0;
   const uint8_t clear = c.op == Op::Assign ? mask : c.op == Op::R ? r : 0;
@@ -91,37 +91,25 @@ void OutputChecked(PlcMemory& m, const Code& c);
 
 // =, S and R share one body, told apart by the operation.
 inline void Output(PlcMemory& m, const Code& c) {
-  if (c.quick && !m.indirectPending) [[likely]]
-    return QuickOutput(m, c);
+  if (c.direct && !m.indirectPending) [[likely]]
+    return DirectOutput(m, c);
   OutputChecked(m, c);
 }
-
-}  // namespace bit
-
-inline void ExecU(Engine& e, const Code& c) { bit::Query(e.mem, c); }
-inline void ExecUN(Engine& e, const Code& c) { bit::Query(e.mem, c); }
-inline void ExecON(Engine& e, const Code& c) { bit::Query(e.mem, c); }
 
 // O with an operand is an OR query; O alone closes an AND group: it is saved as a
 // pending "O" and the next AND group starts a new logic string. A group closed
 // while an earlier one is still pending is ORed into it first, so that any number
 // of AND groups OR together and one pending entry remains for the output to
 // resolve (instead of one stale entry per extra group).
-inline void ExecO(Engine& e, const Code& c) {
-  PlcMemory& m = e.mem;
-  if (!HasNoTokens(c)) return bit::Query(m, c);
+inline void CloseAndGroup(PlcMemory& m) {
   if (PopPendingOr(m)) m.rlo |= m.scanBit;
-  if (bit::Push(m, 'O', 0, m.rlo)) m.firstQuery = 1;
+  if (Push(m, 'O', 0, m.rlo)) m.firstQuery = 1;
 }
-
-inline void ExecOpenAnd(Engine& e, const Code& c) { bit::Open(e.mem, c, 'U', 1); }
-inline void ExecOpenOr(Engine& e, const Code& c) { bit::Open(e.mem, c, 'O', 0); }
 
 // ): combines the bracket's result with the RLO saved by its U( or O(. A pending
 // "O" on top (an AND group that no query resolved inside the bracket) is dropped
 // and reported like a missing bracket.
-inline void ExecClose(Engine& e, const Code& c) {
-  PlcMemory& m = e.mem;
+inline void Close(PlcMemory& m, const Code& c) {
   if (!HasNoTokens(c)) return Fail(m, kErrSyntax);
   m.firstQuery = 0;
   if (m.nestingStack.empty()) return Fail(m, kErrNoOpenBracket);
@@ -135,26 +123,20 @@ inline void ExecClose(Engine& e, const Code& c) {
     Fail(m, kErrNoOpenBracket);
 }
 
-inline void ExecAssign(Engine& e, const Code& c) { bit::Output(e.mem, c); }
-inline void ExecS(Engine& e, const Code& c) { bit::Output(e.mem, c); }
-inline void ExecR(Engine& e, const Code& c) { bit::Output(e.mem, c); }
-
-// The family in one entry, for the interpreter's dispatch: the statements of a
-// logic string follow each other in no fixed order, and a few compares on the
-// operation are predicted far better than a jump through a table per operation.
-static_assert(static_cast<int>(Op::R) - static_cast<int>(Op::U) == 9,
-              "the bit-logic operations are U, UN, O, ON, U(, O(, ), =, S, R in this order");
-inline bool IsBitLogic(Op op) { return static_cast<unsigned>(op) - static_cast<unsigned>(Op::U) <= 9; }
-
-inline void RunBitLogic(Engine& e, const Code& c) {
+// The family's entry for the interpreter's dispatch: the statements of a logic
+// string follow each other in no fixed order, and a few compares on the operation
+// are predicted far better than a jump through a table per operation.
+inline void Run(PlcMemory& m, const Code& c) {
   const Op op = c.op;
   if (op == Op::U || op == Op::UN || op == Op::ON || (op == Op::O && !HasNoTokens(c)))
-    return bit::Query(e.mem, c);
-  if (op == Op::Assign || op == Op::S || op == Op::R) return bit::Output(e.mem, c);
-  if (op == Op::OpenAnd) return ExecOpenAnd(e, c);
-  if (op == Op::OpenOr) return ExecOpenOr(e, c);
-  if (op == Op::Close) return ExecClose(e, c);
-  ExecO(e, c);
+    return Query(m, c);
+  if (op == Op::Assign || op == Op::S || op == Op::R) return Output(m, c);
+  if (op == Op::OpenAnd) return Open(m, c, 'U', 1);
+  if (op == Op::OpenOr) return Open(m, c, 'O', 0);
+  if (op == Op::Close) return Close(m, c);
+  CloseAndGroup(m);
 }
+
+}  // namespace bit
 
 }  // namespace orvex

@@ -12,12 +12,6 @@
 
 namespace orvex {
 
-// The label of a jump is looked up once, when its line is decoded: `prepared`
-// holds the target line and `preparedError` the error the lookup gives (1 for a
-// name of more than six characters, 13 for a repeated label, 14 for a missing
-// one), raised when the jump runs.
-void DecodeFlowStatement(Code& code, const StatementLine& line, const BlockRecord& block);
-
 // Makes `callee` current from its line 1, remembering where to return to and the
 // open data block. A call beyond PlcMemory::kMaxCallDepth frames sets error 1
 // instead: a block that calls itself for ever is reported, not left to exhaust
@@ -70,8 +64,8 @@ inline char CallType(Area area) {
 inline void JumpOrCall(Engine& e, const Code& c, bool taken) {
   PlcMemory& m = e.mem;
   if (c.area == Area::Label) {
-    if (c.preparedError) return Fail(m, c.preparedError);
-    if (taken) m.currentLine = c.prepared;
+    if (c.resolvedError) return Fail(m, c.resolvedError);
+    if (taken) m.currentLine = c.resolved;
   } else if (const char type = CallType(c.area)) {
     const BlockRecord* callee = CallTarget(e, c, type);
     if (callee && taken) CallBlock(m, *callee);
@@ -102,8 +96,8 @@ inline void ConditionalJump(Engine& e, const Code& c, bool holds) {
   if (!HasBothTokens(c)) return Fail(m, kErrSyntax);
   m.firstQuery = 1;
   if (c.area != Area::Label) return Fail(m, kErrSyntax);
-  if (c.preparedError) return Fail(m, c.preparedError);
-  if (holds) m.currentLine = c.prepared;
+  if (c.resolvedError) return Fail(m, c.resolvedError);
+  if (holds) m.currentLine = c.resolved;
 }
 
 inline void ExecSPZ(Engine& e, const Code& c) {
@@ -141,7 +135,7 @@ inline void EndBlockEarly(Engine& e) {
   PlcMemory& m = e.mem;
   if (m.currentLine >= m.currentBlock->LineCount()) return;
   if (m.callStack.empty())
-    m.currentLine = static_cast<int16_t>(m.currentBlock->LineCount());
+    m.currentLine = m.currentBlock->LineCount();
   else
     ReturnToCaller(e);
 }

@@ -94,49 +94,53 @@ inline uint16_t High(int16_t v) { return static_cast<uint16_t>(v) >> 8; }
 void LoadChecked(PlcMemory& m, const Code& c);
 void TransferChecked(PlcMemory& m, const Code& c);
 
-// L of a quick operand: a byte, a big-endian word or a constant, told apart by
+// L of a direct operand: a byte, a big-endian word or a constant, told apart by
 // data so that the loads of a program do not branch on their areas.
-inline void QuickLoad(PlcMemory& m, const Code& c) {
-  const unsigned q = c.quick;
-  const bool constant = (q & Code::kQuickConstant) != 0;
-  const bool isWord = (q & Code::kQuickWord) != 0;
+inline void DirectLoad(PlcMemory& m, const Code& c) {
+  const unsigned q = c.direct;
+  const bool constant = (q & Code::kDirectConstant) != 0;
+  const bool isWord = (q & Code::kDirectWord) != 0;
   const size_t n = constant ? 0 : static_cast<size_t>(c.whole);
-  const uint8_t* bytes = QuickAreaBytes(m, c);
+  const uint8_t* bytes = DirectAreaBytes(m, c);
   const unsigned high = bytes[n];
   const unsigned low = bytes[n + (isWord ? 1 : 0)];
   const auto memory = static_cast<int16_t>(isWord ? (high << 8 | low) : high);
   m.accu2 = m.accu1;
-  m.accu1 = constant ? c.prepared : memory;
+  m.accu1 = constant ? static_cast<int16_t>(c.resolved) : memory;
 }
 
-// T to a quick operand: a byte takes the low byte of Accu1, a word both bytes,
+// T to a direct operand: a byte takes the low byte of Accu1, a word both bytes,
 // high byte first. A byte is written twice, the second time with its final value.
-inline void QuickTransfer(PlcMemory& m, const Code& c) {
-  const unsigned q = c.quick;
-  const bool isWord = (q & Code::kQuickWord) != 0;
+inline void DirectTransfer(PlcMemory& m, const Code& c) {
+  const unsigned q = c.direct;
+  const bool isWord = (q & Code::kDirectWord) != 0;
   const auto a = static_cast<uint16_t>(m.accu1);
   const auto n = static_cast<size_t>(c.whole);
-  uint8_t* bytes = QuickAreaBytes(m, c);
+  uint8_t* bytes = DirectAreaBytes(m, c);
   bytes[n] = static_cast<uint8_t>(isWord ? a >> 8 : a);
   bytes[n + (isWord ? 1 : 0)] = static_cast<uint8_t>(a);
 }
 
 }  // namespace word
 
+namespace word {
+
 // L: Accu2 := Accu1, Accu1 := the operand. A rejected operand leaves both
 // accumulators, except for Z, KY and KC, which copy Accu1 into Accu2 first.
-inline void ExecL(Engine& e, const Code& c) {
-  if (c.quick && !e.mem.indirectPending) [[likely]]
-    return word::QuickLoad(e.mem, c);
-  word::LoadChecked(e.mem, c);
+inline void RunLoad(PlcMemory& m, const Code& c) {
+  if (c.direct && !m.indirectPending) [[likely]]
+    return DirectLoad(m, c);
+  LoadChecked(m, c);
 }
 
 // T: the operand := Accu1 (bytes take its low byte); the accumulators stay.
-inline void ExecT(Engine& e, const Code& c) {
-  if (c.quick && !e.mem.indirectPending) [[likely]]
-    return word::QuickTransfer(e.mem, c);
-  word::TransferChecked(e.mem, c);
+inline void RunTransfer(PlcMemory& m, const Code& c) {
+  if (c.direct && !m.indirectPending) [[likely]]
+    return DirectTransfer(m, c);
+  TransferChecked(m, c);
 }
+
+}  // namespace word
 
 inline void ExecAddF(Engine& e, const Code& c) {
   if (!HasNoTokens(c)) return Fail(e.mem, kErrSyntax);

@@ -34,6 +34,9 @@ enum ErrorNumber : uint8_t {
   kErrCycleTime = 16,
 };
 
+// Where an operand area's values live (engine/operand_areas.def).
+enum class Storage : uint8_t { None, Input, Output, Flags, Timers, Counters, DataBlock };
+
 enum class TimerState : uint8_t { Idle = 0, Elapsed = 1, Running = 2 };
 
 struct CounterRecord {
@@ -118,7 +121,7 @@ struct NestingEntry {
 struct CallFrame {
   char blockType = 0;
   uint8_t blockNumber = 0;
-  int16_t returnLine = 0;
+  int32_t returnLine = 0;
   int16_t savedDb = 0;
 };
 
@@ -158,8 +161,10 @@ struct PlcMemory {
   std::vector<CallFrame> callStack;
 
   const BlockRecord* currentBlock = nullptr;
-  int16_t currentLine = 0;
-  int16_t resumeLine = 1;
+  // Lines are counted in 32 bits: a block may hold more lines than a 16-bit
+  // counter reaches.
+  int32_t currentLine = 0;
+  int32_t resumeLine = 1;
   uint8_t errorCode = 0;
   uint8_t currentBreak = 0;
   uint8_t simulationRunning = 0;

@@ -216,7 +216,7 @@ void Simulation::ToggleBreakpoint(char blockType, int blockNumber, int line) {
   if (!store_) return;
   BlockRecord* block = store_->Find(blockType, blockNumber);
   if (!block || line < 1 || line > block->LineCount()) return;
-  const bool flag = !block->LineCode(line).breakpoint;
+  const bool flag = !block->Breakpoint(line);
   block->SetBreakpoint(line, flag);
   if (mem_.currentBlock == block && mem_.resumeLine == line) mem_.currentBreak = flag ? 1 : 0;
 }

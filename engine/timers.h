@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "engine/operand.h"
 #include "engine/plc_memory.h"
 
 namespace orvex {
@@ -36,16 +37,5 @@ void ResetCounter(PlcMemory& mem, int number);
 // 9 as a decimal adjustment would (0x00FF gives 165). A word that still holds such
 // a nibble after three corrections sets error 15; the last result is kept.
 int16_t CounterValueFromBcd(PlcMemory& mem, uint16_t word);
-
-// A value 0..9998 as four BCD digits (123 gives 0x0123); false for other values,
-// which cannot be converted.
-inline bool BcdFromValue(int value, int16_t& bcd) {
-  if (value < 0 || value >= 9999) return false;
-  unsigned out = 0;
-  for (int shift = 0; shift < 16; shift += 4, value /= 10)
-    out |= static_cast<unsigned>(value % 10) << shift;
-  bcd = static_cast<int16_t>(out);
-  return true;
-}
 
 }  // namespace orvex

@@ -46,7 +46,7 @@ TEST(StatementLine, ParseAndRenderTable) {
     EXPECT_EQ(line.operandArea, c.area) << c.name;
     EXPECT_EQ(line.operandAddress, c.address) << c.name;
     EXPECT_EQ(line.comment, c.comment) << c.name;
-    EXPECT_EQ(line.breakpoint, c.breakpoint) << c.name;
+    EXPECT_EQ(HasBreakpointMarker(line), c.breakpoint) << c.name;
     ParseOptions fresh;
     EXPECT_EQ(RenderStatementLine(line, fresh), c.rendered) << c.name;
   }

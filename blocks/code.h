@@ -1,0 +1,106 @@
+// The decoded form of a statement line. Each line of a block is decoded once when
+// the block is registered; the interpreter executes this form and keeps the text
+// only for display and error reports. Decoding never changes what a statement
+// does: conversions whose errors depend on run-time state (indirect addressing,
+// ranges after substitution) are left to execution, and the conversion errors
+// recorded here are raised at the same point of the operation as the text would.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "engine/operand_area.h"
+
+namespace orvex {
+
+enum class Family : uint8_t { None, BitLogic, Load, Transfer, Timer, Word, Flow, Check };
+
+enum class Op : uint8_t {
+  None,     // no mnemonic: the line does nothing
+  Unknown,  // a mnemonic outside the statement set: error 1
+#define ORVEX_STATEMENT(id, text, family) id,
+#include "blocks/statements.def"
+#undef ORVEX_STATEMENT
+};
+
+inline constexpr Family kFamilyOf[] = {
+    Family::None,
+    Family::None,
+#define ORVEX_STATEMENT(id, text, family) Family::family,
+#include "blocks/statements.def"
+#undef ORVEX_STATEMENT
+};
+constexpr Family FamilyOf(Op op) { return kFamilyOf[static_cast<size_t>(op)]; }
+
+// The first and last statement of a family, for the interpreter's range tests.
+constexpr Op FirstOf(Family f) {
+  for (size_t i = 0; i < std::size(kFamilyOf); ++i)
+    if (kFamilyOf[i] == f) return static_cast<Op>(i);
+  return Op::None;
+}
+constexpr Op LastOf(Family f) {
+  Op last = Op::None;
+  for (size_t i = 0; i < std::size(kFamilyOf); ++i)
+    if (kFamilyOf[i] == f) last = static_cast<Op>(i);
+  return last;
+}
+constexpr bool Contiguous(Family f) {
+  for (size_t i = static_cast<size_t>(FirstOf(f)); i <= static_cast<size_t>(LastOf(f)); ++i)
+    if (kFamilyOf[i] != f) return false;
+  return true;
+}
+static_assert(Contiguous(Family::BitLogic) && Contiguous(Family::Load) &&
+                  Contiguous(Family::Transfer) && Contiguous(Family::Timer) &&
+                  Contiguous(Family::Word) && Contiguous(Family::Flow) && Contiguous(Family::Check),
+              "the statements of a family stand together in blocks/statements.def");
+constexpr bool InFamily(Op op, Family f) {
+  return static_cast<unsigned>(op) - static_cast<unsigned>(FirstOf(f)) <=
+         static_cast<unsigned>(LastOf(f)) - static_cast<unsigned>(FirstOf(f));
+}
+
+Op OpFromMnemonic(std::string_view mnemonic);
+const char* MnemonicOf(Op op);  // "" for None and Unknown
+
+struct Code {
+  Op op = Op::None;
+  Area area = Area::Absent;
+  bool hasAddress = false;    // the operand address token is present
+  bool commentError = false;  // a comment that does not begin with ";" (error 12)
+  // The line's breakpoint: set from the ";@" marker when the line is decoded,
+  // then by the step window's indicator (BlockRecord::SetBreakpoint). The one
+  // place the engine reads it from.
+  bool breakpoint = false;
+
+  // The address read as a whole number: low 16 bits, or wholeError 1.
+  uint8_t wholeError = 0;
+  int16_t whole = 0;
+
+  // The address read as a bit address (byte.bit), or bitError 1.
+  uint8_t bitError = 0;
+  int8_t bitNumber = 0;  // -9..9, range-checked by the operation
+
+  // An operand the statement reaches directly, because decoding found it in
+  // range as written (B's substitution still applies at run time):
+  // kDirectMemory with the area's DirectIndex in the low two bits and
+  // kDirectWord for a word operand; or kDirectConstant for a load constant
+  // without error; 0 when the operation has to check everything.
+  uint8_t direct = 0;
+  static constexpr uint8_t kDirectMemory = 0x80;
+  static constexpr uint8_t kDirectConstant = 0x40;
+  static constexpr uint8_t kDirectWord = 0x04;
+  static constexpr uint8_t kDirectArea = 0x03;
+
+  int32_t byteNumber = 0;
+
+  // What decoding resolved for the statement: a load constant's value, or a
+  // jump's target line; resolvedError is the error the statement raises instead.
+  uint8_t resolvedError = 0;
+  int32_t resolved = 0;
+};
+
+// The index of a direct operand's area: 0 inputs, 1 outputs, 2 flags.
+constexpr uint8_t DirectIndex(Storage s) {
+  return s == Storage::Input ? 0 : s == Storage::Output ? 1 : 2;
+}
+
+}  // namespace orvex
