@@ -13,7 +13,7 @@
 #include "bench/interpreter_bench_program.inc"
 #include "blocks/block_file.h"
 #include "blocks/block_store.h"
-#include "engine/host.h"
+#include "platform/host.h"
 #include "engine/interpreter.h"
 
 namespace orvex::bench {

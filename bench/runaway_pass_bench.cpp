@@ -9,7 +9,7 @@
 
 #include "blocks/block_file.h"
 #include "blocks/block_store.h"
-#include "engine/host.h"
+#include "platform/host.h"
 #include "engine/interpreter.h"
 #include "engine/plc_memory.h"
 

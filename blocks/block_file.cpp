@@ -12,9 +12,8 @@ namespace orvex {
 namespace fs = std::filesystem;
 
 std::string HexByteText(int value) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
   const auto b = static_cast<unsigned>(value) & 0xFFu;
-  return {kDigits[b >> 4], kDigits[b & 0xF]};
+  return {kHexDigits[b >> 4], kHexDigits[b & 0xF]};
 }
 
 HexValue HexTextValue(std::string_view text) {

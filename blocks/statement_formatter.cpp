@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "blocks/instruction_table.h"
+#include "platform/chars.h"
 
 namespace orvex {
 
@@ -13,7 +14,6 @@ namespace {
 constexpr size_t kMaxLine = 255;
 constexpr size_t kMaxStatement = 40;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // A working text of a few dozen characters in a fixed buffer, so that the
 // thousand-odd trials of a hard line allocate nothing.

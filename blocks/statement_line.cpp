@@ -1,10 +1,8 @@
 #include "blocks/statement_line.h"
 
-namespace orvex {
+#include "platform/chars.h"
 
-namespace {
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-}  // namespace
+namespace orvex {
 
 std::string UpperAscii(std::string_view text) {
   std::string out(text);
@@ -43,7 +41,7 @@ StatementLine ParseStatementLine(std::string_view input, ParseOptions& options) 
         pos += colon + 1;
         continue;
       }
-      line.label = ":";
+      line.label.emplace(1, ':');
       i = 1;
     }
     *fields[i] = token;

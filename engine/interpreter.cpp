@@ -1,6 +1,7 @@
 #include "engine/interpreter.h"
 
 #include "blocks/codepage.h"
+#include "resources/texts.h"
 #include "engine/ops_bit.h"
 #include "engine/ops_flow.h"
 #include "engine/ops_misc.h"
@@ -9,44 +10,7 @@
 
 namespace orvex {
 
-std::string ErrorText(int number) {
-  switch (number) {
-    case 1:
-      return "Error de Sintaxis.";
-    case 2:
-      return "ENTRADA / SALIDA fuera de rango";
-    case 3:
-      return "MODULO DE DATOS fuera de rango";
-    case 4:
-      return "MARCA fuera de rango";
-    case 5:
-      return "TEMPORIZADOR fuera rango";
-    case 6:
-      return "DATO fuera de rango";
-    case 7:
-      return "No existe el MODULO DE DATOS";
-    case 8:
-      return "CONTADOR fuera de rango";
-    case 9:
-      return "CONSTANTE fuera de rango";
-    case 10:
-      return "No se ha abierto el paréntesis.";
-    case 11:
-      return "No existe el MODULO DE PROGRAMA";
-    case 12:
-      return "Los comentarios deben empezar por  \"  ;  \"";
-    case 13:
-      return "La MARCA se encuentra repetida";
-    case 14:
-      return "No se encuentra la MARCA llamada";
-    case 15:
-      return "Error en representación BCD";
-    case 16:
-      return "Tiempo de ciclo excedido";
-    default:
-      return {};
-  }
-}
+std::string ErrorText(int number) { return std::string(text::Error(number)); }
 
 namespace {
 

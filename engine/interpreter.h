@@ -8,7 +8,7 @@
 #include <string>
 
 #include "blocks/block_store.h"
-#include "engine/host.h"
+#include "platform/host.h"
 #include "engine/plc_memory.h"
 
 namespace orvex {

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/chars.h"
+
 namespace orvex {
 
 // A signed decimal integer, or "$" and hexadecimal digits, after an optional sign
@@ -13,13 +15,6 @@ namespace orvex {
 std::optional<int32_t> ParseWholeNumber(std::string_view token);
 inline int16_t Low16(int32_t value) { return static_cast<int16_t>(static_cast<uint16_t>(value)); }
 
-// The value of an upper-case hexadecimal digit "0".."9", "A".."F"; -1 for any
-// other character (small letters included).
-inline int UpperHexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 // A decimal real number: optional sign, digits with an optional fraction, and an
 // optional exponent.

@@ -1,6 +1,7 @@
 #include "engine/simulation.h"
 
 #include "engine/timers.h"
+#include "resources/texts.h"
 
 namespace orvex {
 
@@ -129,10 +130,8 @@ void Simulation::On() {
   }
   if (MainBlock()) {
     if (agStatusActive_) {
-      host_.MessageBox(
-          "NO se puede EJECUTAR la Simulación\r\nen el ordenador mientras se obtiene\r\nel "
-          "STATUS del Autómata",
-          "¡ A V I S O !", mb::kOk | mb::kIconInformation);
+      host_.MessageBox(text::kNoSimulationDuringAgStatus, text::kWarningCaption,
+                       mb::kOk | mb::kIconInformation);
     } else {
       if (!mem_.rackOpen) {
         CreateRack();
@@ -162,8 +161,7 @@ void Simulation::On() {
     // The rack's RUN switch has set SimulationRunning already; without a main
     // block there is nothing to run.
     mem_.simulationRunning = 0;
-    host_.MessageBox("No existe el Módulo de Programa OB 1 ó PB 1", "ERROR",
-                     mb::kOk | mb::kIconStop);
+    host_.MessageBox(text::kNoMainBlock, text::kErrorCaption, mb::kOk | mb::kIconStop);
   }
   host_.SetWaitCursor(false);
 }
@@ -228,13 +226,17 @@ StepView Simulation::RefreshStepView() {
     view.blockType = block->Type();
     view.blockNumber = block->Number();
     view.line = mem_.resumeLine;
-    view.statement = " ";
-    if (mem_.resumeLine >= 1 && mem_.resumeLine <= block->LineCount()) {
-      const StatementLine& line = block->Line(mem_.resumeLine);
-      if (line.operation) {
-        view.statement = *line.operation + "  " + line.operandArea.value_or("") + "  " +
-                         line.operandAddress.value_or("");
-      }
+    const StatementLine* line =
+        mem_.resumeLine >= 1 && mem_.resumeLine <= block->LineCount() ? &block->Line(mem_.resumeLine) : nullptr;
+    if (line && line->operation) {
+      // Appended piece by piece: g++ 12 reports a false -Wrestrict on a chain of +.
+      view.statement = *line->operation;
+      view.statement += "  ";
+      view.statement += line->operandArea.value_or("");
+      view.statement += "  ";
+      view.statement += line->operandAddress.value_or("");
+    } else {
+      view.statement.assign(1, ' ');
     }
   }
   view.breakpoint = mem_.currentBreak != 0;
@@ -295,10 +297,8 @@ void Simulation::RunStopToStop() {
 
 void Simulation::RunStopToRun() {
   if (agStatusActive_) {
-    host_.MessageBox(
-        "NO se puede EJECUTAR la Simulación\r\nen el ordenador mientras se obtiene\r\nel STATUS "
-        "del Autómata",
-        "¡ A V I S O !", mb::kOk | mb::kIconInformation);
+    host_.MessageBox(text::kNoSimulationDuringAgStatus, text::kWarningCaption,
+                     mb::kOk | mb::kIconInformation);
     return;
   }
   if (mem_.simulationRunning) return;

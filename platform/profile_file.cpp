@@ -7,11 +7,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
+// White space around names and values: blanks, tabs and the other control
+// characters of white space.
+bool IsWhiteSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
 
 std::string_view Trim(std::string_view s) {
-  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+  while (!s.empty() && IsWhiteSpace(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsWhiteSpace(s.back())) s.remove_suffix(1);
   return s;
 }
 
@@ -38,7 +40,7 @@ std::string EncodeValue(std::string_view value) {
   for (char c : value)
     if (c != '\r' && c != '\n') clean += c;
   const bool needsQuotes =
-      !clean.empty() && (IsBlank(clean.front()) || IsBlank(clean.back()) ||
+      !clean.empty() && (IsWhiteSpace(clean.front()) || IsWhiteSpace(clean.back()) ||
                          (clean.size() >= 2 && IsQuote(clean.front()) && clean.back() == clean.front()));
   return needsQuotes ? '"' + clean + '"' : clean;
 }

@@ -6,6 +6,7 @@
 
 #include "blocks/block_file.h"
 #include "platform/file_service.h"
+#include "resources/texts.h"
 
 namespace orvex {
 
@@ -14,19 +15,16 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kRecordBytes = 6;
-constexpr const char* kErrorCaption = "¡¡¡ E R R O R !!!";
 
 void ShowReadError(const RackContext& ctx, const std::string& fileName) {
-  ctx.host.MessageBox(
-      "Error de lectura de datos\r\nde Configuración del Autómata\r\ndel archivo : " + fileName,
-      kErrorCaption, mb::kOk | mb::kIconExclamation);
+  ctx.host.MessageBox(std::string(text::kConfigReadError) + fileName, text::kLoudErrorCaption,
+                      mb::kOk | mb::kIconExclamation);
 }
 
 void ShowWriteError(const RackContext& ctx, const std::string& fileName, const std::string& reason) {
-  ctx.host.MessageBox(
-      "Error de escritura de datos\r\nde Configuración del Autómata\r\nen el archivo : " +
-          fileName + "\r\n(" + reason + ")\r\n\r\nLa configuración no se ha guardado.",
-      kErrorCaption, mb::kOk | mb::kIconExclamation);
+  ctx.host.MessageBox(std::string(text::kConfigWriteError) + fileName + "\r\n(" + reason +
+                          ")\r\n\r\n" + std::string(text::kConfigNotSaved),
+                      text::kLoudErrorCaption, mb::kOk | mb::kIconExclamation);
 }
 
 int16_t ExtentOf(const SlotTable& table) {
@@ -152,8 +150,8 @@ void SaveConfiguration(const SlotTable& table, const RackContext& ctx) {
   fs::path target = (ctx.directory.empty() ? fs::path(".") : ctx.directory) / name;
   if (const auto existing = FindFileNoCase(ctx.directory, name)) {
     const int answer =
-        ctx.host.MessageBox("El archivo  " + name + " ya existe.\r\n¿Desea Sobreescribirlo?",
-                            "AVISO", mb::kYesNo | mb::kIconQuestion);
+        ctx.host.MessageBox(std::string(text::kFileExistsBefore) + name + std::string(text::kFileExistsAfter),
+                            text::kNoticeCaption, mb::kYesNo | mb::kIconQuestion);
     if (answer != mb::kIdYes) return;
     target = *existing;
   }
@@ -187,7 +185,7 @@ void LoadConfiguration(SlotTable& table, const RackContext& ctx) {
 
 void ClearConfiguration(SlotTable& table, const RackContext& ctx) {
   const int answer =
-      ctx.host.MessageBox("Desea BORRAR la configuración\r\nactual del autómata", "AVISO",
+      ctx.host.MessageBox(text::kClearConfiguration, text::kNoticeCaption,
                           mb::kYesNo | mb::kIconQuestion);
   if (answer != mb::kIdYes) return;
   for (SlotEntry& e : table.entries) e.kind = 0;

@@ -18,7 +18,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/host.h"
+#include "platform/host.h"
 
 namespace orvex {
 

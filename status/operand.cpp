@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/operand.h"
+#include "platform/chars.h"
 
 namespace orvex {
 namespace {
@@ -43,9 +44,8 @@ std::string BinaryDigits(unsigned value, int count) {
 }
 
 std::string HexDigits(unsigned value, int count) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
   std::string text;
-  for (int shift = (count - 1) * 4; shift >= 0; shift -= 4) text += kDigits[(value >> shift) & 0xF];
+  for (int shift = (count - 1) * 4; shift >= 0; shift -= 4) text += kHexDigits[(value >> shift) & 0xF];
   return text;
 }
 

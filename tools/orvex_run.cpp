@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "blocks/block_file.h"
-#include "engine/host.h"
+#include "platform/host.h"
 #include "engine/simulation.h"
 #include "platform/profile_file.h"
 #include "shell/settings.h"

@@ -9,7 +9,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "engine/host.h"
+#include "platform/host.h"
 
 namespace orvex {
 

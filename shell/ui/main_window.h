@@ -15,7 +15,7 @@
 #include <optional>
 #include <vector>
 
-#include "engine/host.h"
+#include "platform/host.h"
 #include "engine/simulation.h"
 #include "platform/ui/command_target.h"
 #include "platform/profile_file.h"

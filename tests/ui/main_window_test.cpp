@@ -7,7 +7,7 @@
 #include <QMenuBar>
 #include <QSignalSpy>
 
-#include "engine/host.h"
+#include "platform/host.h"
 #include "gui_fixture.h"
 #include "platform/ui/commands.h"
 #include "shell/ui/menu.h"

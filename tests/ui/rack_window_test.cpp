@@ -3,7 +3,7 @@
 // panels, closing the window.
 #include <QScrollBar>
 
-#include "engine/host.h"
+#include "platform/host.h"
 #include "gui_fixture.h"
 #include "rack/ui/analog_panels.h"
 #include "platform/ui/commands.h"

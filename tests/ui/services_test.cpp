@@ -5,7 +5,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "engine/host.h"
+#include "platform/host.h"
 #include "platform/ui/services.h"
 
 namespace orvex::test {
