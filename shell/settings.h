@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/profile_file.h"
+#include "platform/window_place.h"
 
 namespace orvex {
 
@@ -21,12 +22,6 @@ struct FontDescription {
   bool bold = true;
   bool italic = false;
   bool operator==(const FontDescription&) const = default;
-};
-
-// A child window's last position and size.
-struct WindowPlace {
-  int x = 0, y = 0, width = 320, height = 240;
-  bool operator==(const WindowPlace&) const = default;
 };
 
 struct Settings {

@@ -6,9 +6,8 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
-#ifdef ORVEX_HAVE_RESOURCES
+// The resources live in a static library: they are registered by hand.
 static void InitOrvexQrc() { Q_INIT_RESOURCE(orvex); }
-#endif
 
 namespace orvex {
 
@@ -67,10 +66,8 @@ qreal PixelRatio() { return qGuiApp ? qGuiApp->devicePixelRatio() : 1.0; }
 }  // namespace
 
 void InitResources() {
-#ifdef ORVEX_HAVE_RESOURCES
   static const bool done = (InitOrvexQrc(), true);
   (void)done;
-#endif
 }
 
 QPixmap Picture(const QString& name, QSize size) {

@@ -13,7 +13,7 @@
 #include <QPixmap>
 #include <array>
 
-#include "shell/settings.h"
+#include "platform/window_place.h"
 
 namespace orvex {
 
