@@ -16,6 +16,7 @@
 #include "engine/interpreter.h"
 #include "engine/plc_memory.h"
 #include "rack/rack_model.h"
+#include "rack/rack_refresh.h"
 #include "rack/slot_table.h"
 
 namespace orvex {
@@ -96,6 +97,9 @@ class Simulation {
   SlotTable& Slots() { return slots_; }
   const SlotTable& Slots() const { return slots_; }
   RackModel& Rack() { return rack_; }
+  // The rack window's refresh: what to draw, with the shadow copies updated to
+  // what is then shown (rack/rack_refresh.h).
+  RackChanges RefreshRack(bool complete) { return RefreshRackImages(mem_, slots_, rack_, complete); }
   const BlockStore* Store() const { return store_.get(); }
   BlockStore* Store() { return store_.get(); }
   ParseOptions& Parsing() { return parse_; }

@@ -27,7 +27,6 @@ constexpr QPoint kRunLed(123, 125);
 constexpr QPoint kStopLed(123, 145);
 constexpr QPoint kIoLever(69, 162);
 constexpr QPoint kRunStopLever(120, 162);
-constexpr int kInputShadow = PlcMemory::kShadowOffset;
 
 // The whole rack fits: the CPU, 34 slots, the panels below.
 const QSize kCanvasSize(kRackOrigin.x() + kCpuWidth + SlotTable::kSlots * kSlotWidth,
@@ -159,10 +158,6 @@ void RackView::refresh() {
 
 void RackView::fullPaint() {
   fullPending_ = false;
-  PlcMemory& mem = simulation_.Memory();
-  std::fill(mem.inputImage.begin() + kInputShadow, mem.inputImage.end(), 0);
-  std::fill(mem.outputImage.begin() + kInputShadow, mem.outputImage.end(), 0);
-  if (mem.rackOpen) simulation_.Rack().WriteAnalogInputs(simulation_.Slots(), mem);
   canvas_.fill(kLightGray);
   draw(true);
   updateScrollRanges();
@@ -170,19 +165,23 @@ void RackView::fullPaint() {
 }
 
 void RackView::draw(bool full) {
+  const RackChanges changes = simulation_.RefreshRack(full);
   fullPaint_ = full;
   QPainter p(&canvas_);
   p.translate(kRackOrigin);
   if (full) {
-    drawCpu(p);
-  } else if (const bool running = simulation_.Memory().simulationRunning != 0;
-             running != runShown_) {
+    drawCpu(p, changes.running);
+  } else if (changes.running != runShown_) {
     // An error or STP stops the simulation without a click on the switch: the
     // CPU shows STOP at the tick that stops it.
-    drawRunStop(p, running);
+    drawRunStop(p, changes.running);
   }
-  const SlotTable& slots = simulation_.Slots();
-  for (int s = 0; s <= slots.lastRackSlot && s < SlotTable::kSlots; ++s) drawSlot(p, s);
+  if (full) {
+    const SlotTable& slots = simulation_.Slots();
+    for (int s = 0; s <= slots.lastRackSlot && s < SlotTable::kSlots; ++s)
+      if (slots.entries[static_cast<size_t>(s)].kind == kModuleNone) drawEmptySlot(p, s);
+  }
+  for (const SlotChanges& change : changes.slots) drawSlot(p, change);
   p.end();
   fullPaint_ = false;
   showDirty();
@@ -193,10 +192,10 @@ void RackView::drawPicture(QPainter& p, const char* name, QSize size, int x, int
   dirty_ += QRect(QPoint(x, y) + kRackOrigin, size);
 }
 
-void RackView::drawCpu(QPainter& p) {
+void RackView::drawCpu(QPainter& p, bool running) {
   drawPicture(p, "AGCPU", QSize(kCpuWidth, kModuleHeight), 0, 0);
   drawPicture(p, "INTERCON", kCpuLever, kIoLever.x(), kIoLever.y());
-  drawRunStop(p, simulation_.Memory().simulationRunning != 0);
+  drawRunStop(p, running);
 }
 
 void RackView::drawRunStop(QPainter& p, bool running) {
@@ -230,111 +229,84 @@ void RackView::drawSlotNumber(QPainter& p, int slot, int x, int y) {
   dirty_ += box.translated(kRackOrigin);
 }
 
-void RackView::drawSlot(QPainter& p, int slot) {
-  const SlotEntry entry = simulation_.Slots().entries[static_cast<size_t>(slot)];
+void RackView::drawEmptySlot(QPainter& p, int slot) {
   const int x0 = SlotX(slot);
-  if (entry.kind == kModuleNone) {
-    if (!fullPaint_) return;
-    const QPixmap bus = Picture(QStringLiteral("BASEBUS"), QSize(200, kModuleHeight));
-    const qreal ratio = bus.devicePixelRatio();
-    p.drawPixmap(
-        QRectF(x0, 0, kSlotWidth, kModuleHeight), bus,
-        QRectF((slot % 2) * kSlotWidth * ratio, 0, kSlotWidth * ratio, kModuleHeight * ratio));
-    dirty_ += QRect(x0, 0, kSlotWidth, kModuleHeight).translated(kRackOrigin);
-    drawSlotNumber(p, slot, x0 + 17, 92);
-  } else if (IsDigitalInputKind(entry.kind) || IsDigitalOutputKind(entry.kind)) {
-    drawDigital(p, slot, entry.kind, entry.param);
-  } else if (IsAnalogInputKind(entry.kind) && slot < SlotTable::kAnalogSlots) {
-    drawAnalogInput(p, slot, entry.kind, entry.param);
-  } else if (IsAnalogOutputKind(entry.kind) && slot < SlotTable::kAnalogSlots) {
-    drawAnalogOutput(p, slot, entry.kind);
-  }
+  const QPixmap bus = Picture(QStringLiteral("BASEBUS"), QSize(200, kModuleHeight));
+  const qreal ratio = bus.devicePixelRatio();
+  p.drawPixmap(QRectF(x0, 0, kSlotWidth, kModuleHeight), bus,
+               QRectF((slot % 2) * kSlotWidth * ratio, 0, kSlotWidth * ratio, kModuleHeight * ratio));
+  dirty_ += QRect(x0, 0, kSlotWidth, kModuleHeight).translated(kRackOrigin);
+  drawSlotNumber(p, slot, x0 + 17, 92);
 }
 
-void RackView::drawDigital(QPainter& p, int slot, int kind, int param) {
-  const int x0 = SlotX(slot);
+void RackView::drawSlot(QPainter& p, const SlotChanges& change) {
+  if (IsDigitalInputKind(change.kind) || IsDigitalOutputKind(change.kind))
+    drawDigital(p, change);
+  else if (IsAnalogInputKind(change.kind))
+    drawAnalogInput(p, change);
+  else
+    drawAnalogOutput(p, change);
+}
+
+void RackView::drawDigital(QPainter& p, const SlotChanges& change) {
+  const int kind = change.kind;
+  const int x0 = SlotX(change.slot);
   if (fullPaint_) {
     drawPicture(p, ModulePicture(kind), kModule, x0, 0);
-    drawSlotNumber(p, slot, x0 + 15, 14);
+    drawSlotNumber(p, change.slot, x0 + 15, 14);
     if (kind == kDigitalInTrainer) drawPicture(p, "LedAm", kLed, x0 + 68, 9);
     if (kind == kDigitalOutTrainer) drawPicture(p, "LedAm", kLed, x0 + 68, 23);
   }
   const bool four = kind == kDigitalIn4 || kind == kDigitalOut4;
   const int channels = four ? 4 : 8;
   const int pitch = four ? 44 : 22;
-  PlcMemory& mem = simulation_.Memory();
-  auto& image = kind < kDigitalOutTrainer ? mem.inputImage : mem.outputImage;
-  const auto live = static_cast<size_t>(slot);
-  const uint8_t now = image[live];
-  const uint8_t shown = image[live + kInputShadow];
-  const unsigned redraw = fullPaint_ ? 0xFFu : static_cast<unsigned>(now ^ shown);
   for (int c = 0; c < channels; ++c) {
-    if (((redraw >> c) & 1u) == 0) continue;
-    const bool on = ((now >> c) & 1) != 0;
-    drawPicture(p, on ? LitLed(param) : "LedOff", kLed, x0 + 63, 40 + pitch * c);
+    if (((change.digitalChanged >> c) & 1u) == 0) continue;
+    const bool on = ((change.digitalValue >> c) & 1) != 0;
+    drawPicture(p, on ? LitLed(change.param) : "LedOff", kLed, x0 + 63, 40 + pitch * c);
     if (kind == kDigitalInTrainer)
       drawPicture(p, on ? "INTERON" : "INTEROFF", kTrainerSwitch, x0 + 16, 37 + 22 * c);
   }
-  image[live + kInputShadow] = now;
 }
 
-void RackView::drawAnalogInput(QPainter& p, int slot, int kind, int param) {
+void RackView::drawAnalogInput(QPainter& p, const SlotChanges& change) {
+  const int slot = change.slot;
   const int x0 = SlotX(slot);
-  RackModel& rack = simulation_.Rack();
-  if (!rack.HasInputPanel(slot)) rack.CreateInputPanel(slot, kind, param);
   auto& panel = inputPanels_[static_cast<size_t>(slot)];
   if (!panel) {
-    panel = new AnalogInputPanel(simulation_, slot, kind, param, viewport());
+    panel = new AnalogInputPanel(simulation_, slot, change.kind, change.param, viewport());
     panel->move(origin() + QPoint(x0, kModuleHeight));
     panel->show();
   }
   if (fullPaint_) {
-    drawPicture(p, ModulePicture(kind), kModule, x0, 0);
+    drawPicture(p, ModulePicture(change.kind), kModule, x0, 0);
     drawSlotNumber(p, slot, x0 + 15, 14);
   }
-  auto& image = simulation_.Memory().inputImage;
-  for (int c = 0; c < std::min(param, 4); ++c) {
-    const auto high = static_cast<size_t>(64 + 8 * slot + 2 * c + kInputShadow);
-    if (fullPaint_) image[high + 1] = 2;  // no word ends in 2: the display is drawn
-    const AnalogInputReading reading = ReadAnalogInput(kind, rack.ScrollPosition(slot, c));
-    const uint16_t shown = static_cast<uint16_t>((image[high] << 8) | image[high + 1]);
-    if (reading.word == shown) continue;
-    drawValueDisplay(p, reading.text, reading.overRange, x0 + 1, 122 + 22 * c);
-    image[high] = static_cast<uint8_t>(reading.word >> 8);
-    image[high + 1] = static_cast<uint8_t>(reading.word & 0xFF);
-  }
+  for (size_t c = 0; c < change.inputs.size(); ++c)
+    if (const auto& reading = change.inputs[c])
+      drawValueDisplay(p, reading->text, reading->overRange, x0 + 1, 122 + 22 * static_cast<int>(c));
 }
 
-void RackView::drawAnalogOutput(QPainter& p, int slot, int kind) {
+void RackView::drawAnalogOutput(QPainter& p, const SlotChanges& change) {
+  const int slot = change.slot;
   const int x0 = SlotX(slot);
-  RackModel& rack = simulation_.Rack();
-  if (!rack.HasOutputPanel(slot)) rack.CreateOutputPanel(slot, kind);
   auto& panel = outputPanels_[static_cast<size_t>(slot)];
   if (!panel) {
-    panel = new AnalogOutputPanel(kind, viewport());
+    panel = new AnalogOutputPanel(change.kind, viewport());
     panel->move(origin() + QPoint(x0, kModuleHeight));
     panel->show();
   }
   if (fullPaint_) {
-    drawPicture(p, ModulePicture(kind), kModule, x0, 0);
+    drawPicture(p, ModulePicture(change.kind), kModule, x0, 0);
     drawSlotNumber(p, slot, x0 + 15, 14);
   }
-  auto& image = simulation_.Memory().outputImage;
-  const auto first = static_cast<size_t>(64 + 8 * slot);
-  const bool changed = !std::equal(image.begin() + first, image.begin() + first + 4,
-                                   image.begin() + first + kInputShadow);
-  if (!fullPaint_ && !changed) return;
-  // The shadow holds what the display shows, after a complete repaint too: left
-  // cleared there, an output that later falls back to 0 would never be redrawn.
-  std::copy(image.begin() + first, image.begin() + first + 4, image.begin() + first + kInputShadow);
-  for (int c = 0; c < 2; ++c) {
-    const auto high = first + static_cast<size_t>(2 * c);
-    const uint16_t raw = static_cast<uint16_t>((image[high] << 8) | image[high + 1]);
-    const AnalogOutputReading reading = ReadAnalogOutput(kind, raw);
-    drawValueDisplay(p, reading.text, reading.overRange, x0 + 1, 100 + 66 * c);
+  for (size_t c = 0; c < change.outputs.size(); ++c) {
+    const auto& reading = change.outputs[c];
+    if (!reading) continue;
+    drawValueDisplay(p, reading->text, reading->overRange, x0 + 1, 100 + 66 * static_cast<int>(c));
     // The panel keeps its bars; it shows them again by itself after a complete
     // repaint, so they are set there too.
-    panel->setSegments(c, OutputBarSegments(reading.value, panel->bipolar()));
+    panel->setSegments(static_cast<int>(c), OutputBarSegments(reading->value, panel->bipolar()));
   }
 }
 
@@ -412,7 +384,6 @@ void RackView::placePanels() {
 void RackView::mousePressEvent(QMouseEvent* event) {
   const QPoint at = event->position().toPoint() - origin();
   const RackHit hit = HitTest(simulation_.Slots(), at.x(), at.y());
-  PlcMemory& mem = simulation_.Memory();
   if (event->button() == Qt::LeftButton) {
     switch (hit.target) {
       case RackTarget::IoSwitch: {
@@ -425,7 +396,7 @@ void RackView::mousePressEvent(QMouseEvent* event) {
         return;
       }
       case RackTarget::RunStopSwitch:
-        if (!mem.simulationRunning) return;
+        if (!simulation_.Running()) return;
         simulation_.RunStopToStop();
         drawRunStopNow(false);
         return;
@@ -442,9 +413,9 @@ void RackView::mousePressEvent(QMouseEvent* event) {
         simulation_.RunStopToRun();  // shows the refusal and does nothing else
         return;
       }
-      if (hit.target != RackTarget::RunStopSwitch || mem.simulationRunning) return;
+      if (hit.target != RackTarget::RunStopSwitch || simulation_.Running()) return;
       simulation_.RunStopToRun();
-      if (mem.simulationRunning && mem.rackOpen) drawRunStopNow(true);
+      if (simulation_.Running() && simulation_.RackOpen()) drawRunStopNow(true);
     } else if (hit.target == RackTarget::InputChannel) {
       simulation_.SetInputChannel(hit.slot, hit.channel, true);
     }

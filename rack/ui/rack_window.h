@@ -14,6 +14,7 @@
 #include <array>
 
 #include "platform/window_place.h"
+#include "rack/rack_refresh.h"
 
 namespace orvex {
 
@@ -60,12 +61,13 @@ class RackView : public QAbstractScrollArea {
 
  private:
   void draw(bool full);
-  void drawCpu(QPainter& p);
+  void drawCpu(QPainter& p, bool running);
   void drawRunStop(QPainter& p, bool running);
-  void drawSlot(QPainter& p, int slot);
-  void drawDigital(QPainter& p, int slot, int kind, int param);
-  void drawAnalogInput(QPainter& p, int slot, int kind, int param);
-  void drawAnalogOutput(QPainter& p, int slot, int kind);
+  void drawEmptySlot(QPainter& p, int slot);
+  void drawSlot(QPainter& p, const SlotChanges& change);
+  void drawDigital(QPainter& p, const SlotChanges& change);
+  void drawAnalogInput(QPainter& p, const SlotChanges& change);
+  void drawAnalogOutput(QPainter& p, const SlotChanges& change);
   void drawPicture(QPainter& p, const char* name, QSize size, int x, int y);
   void drawSlotNumber(QPainter& p, int slot, int x, int y);
   void drawValueDisplay(QPainter& p, const std::string& text, bool red, int x, int y);

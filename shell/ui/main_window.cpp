@@ -176,7 +176,7 @@ bool MainWindow::setUp() {
     return false;
   }
   readSettings();
-  simulation_.Memory().ResetAll();
+  // The controller's memory is clear: the simulation clears it when it is made.
   updateMenus();
   // The position is the frame's, as the settings keep it: the title bar of a
   // window at 0, 0 stays on the screen.
@@ -407,7 +407,7 @@ void MainWindow::chooseFonts() {
 void MainWindow::toggleAutoSyntax() {
   settings_.autoSyntax = !settings_.autoSyntax;
   simulation_.Parsing().autoSyntax = settings_.autoSyntax;
-  if (simulation_.Memory().rackOpen)
+  if (simulation_.RackOpen())
     services_.messageBox(this,
                          QStringLiteral("Poner el autómata en OFF para\r\n"
                                         "que los cambios tengan efecto."),
