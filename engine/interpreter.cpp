@@ -1,5 +1,7 @@
 #include "engine/interpreter.h"
 
+#include <algorithm>
+
 #include "blocks/codepage.h"
 #include "resources/texts.h"
 #include "engine/ops_bit.h"
@@ -123,6 +125,8 @@ ErrorReport BuildErrorReport(const BlockRecord& block, int line, int errorNumber
   caption += BlockTypeName(block.Type());
   caption += std::to_string(block.Number());
   std::string text = Cp1252ToUtf8(StatementText(block, line));
+  // A NUL typed into a line would end the message where it stands.
+  std::replace(text.begin(), text.end(), '\0', ' ');
   text += "\r\n\r\n";
   std::string message = ErrorText(errorNumber);
   // The string table holds texts of at most 79 characters.
@@ -192,7 +196,11 @@ void RunPass(Engine& e, Host& host) {
 
     m.currentLine = next;
     Dispatch(e, c);
-    if (++executed > budget && m.errorCode == kErrNone) m.errorCode = kErrCycleTime;
+    // Every statement counts, the failing ones too: a loop of statements that
+    // all fail must end as well. The watchdog's error replaces the statement's
+    // own.
+    if (++executed > budget) [[unlikely]]
+      m.errorCode = kErrCycleTime;
 
     const bool straightOn =
         m.errorCode == kErrNone && m.currentLine == next && m.currentBlock == block && next <= count;

@@ -13,11 +13,11 @@
 namespace orvex {
 
 // Makes `callee` current from its line 1, remembering where to return to and the
-// open data block. A call beyond PlcMemory::kMaxCallDepth frames sets error 1
-// instead: a block that calls itself for ever is reported, not left to exhaust
-// memory.
+// open data block. A call beyond PlcMemory::kMaxCallDepth frames sets error 17
+// instead: a block that calls itself for ever is reported as the block stack's
+// overflow, not left to exhaust memory.
 inline void CallBlock(PlcMemory& m, const BlockRecord& callee) {
-  if (m.callStack.size() >= PlcMemory::kMaxCallDepth) return Fail(m, kErrSyntax);
+  if (m.callStack.size() >= PlcMemory::kMaxCallDepth) return Fail(m, kErrCallDepth);
   const BlockRecord& caller = *m.currentBlock;
   m.callStack.push_back(
       {caller.Type(), static_cast<uint8_t>(caller.Number()), m.currentLine, m.currentDb});

@@ -18,28 +18,26 @@ void TimerList::Clear() {
   count_ = 0;
 }
 
-const DataBlock* DataBlockList::Find(int number) const {
-  for (const DataBlock& b : blocks_)
-    if (b.number == number) return &b;
-  return nullptr;
-}
-
-DataBlock* DataBlockList::Find(int number) {
-  for (DataBlock& b : blocks_)
-    if (b.number == number) return &b;
-  return nullptr;
-}
-
 void DataBlockList::Create(int number, int wordCount) {
-  if (Exists(number)) return;
+  if (!Indexed(number) || Exists(number)) return;
   DataBlock block;
   block.number = static_cast<int16_t>(number);
   block.words.assign(static_cast<size_t>(std::max(wordCount, 0)), 0);
   blocks_.push_back(std::move(block));
+  index_[static_cast<size_t>(number)] = static_cast<uint16_t>(blocks_.size());
 }
 
 void DataBlockList::Delete(int number) {
+  if (!Exists(number)) return;
   std::erase_if(blocks_, [number](const DataBlock& b) { return b.number == number; });
+  index_.fill(0);
+  for (size_t i = 0; i < blocks_.size(); ++i)
+    index_[static_cast<size_t>(blocks_[i].number)] = static_cast<uint16_t>(i + 1);
+}
+
+void DataBlockList::Clear() {
+  blocks_.clear();
+  index_.fill(0);
 }
 
 void PlcMemory::ResetCommon() {

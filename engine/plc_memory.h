@@ -32,6 +32,7 @@ enum ErrorNumber : uint8_t {
   kErrLabelMissing = 14,
   kErrBcd = 15,
   kErrCycleTime = 16,
+  kErrCallDepth = 17,
 };
 
 // Where an operand area's values live (engine/operand_areas.def).
@@ -96,21 +97,32 @@ struct DataBlock {
   std::vector<int16_t> words;
 };
 
-// Data blocks survive switching the simulation on and off.
+// Data blocks survive switching the simulation on and off. A block is found by
+// its number in constant time: data-word statements look it up every time.
 class DataBlockList {
  public:
+  static constexpr int kNumbers = 256;  // DB 0..255
+
   bool Exists(int number) const { return Find(number) != nullptr; }
-  const DataBlock* Find(int number) const;
-  DataBlock* Find(int number);
-  // Does nothing when a block with that number exists.
+  const DataBlock* Find(int number) const {
+    return Indexed(number) && index_[static_cast<size_t>(number)] ? &blocks_[index_[static_cast<size_t>(number)] - 1u] : nullptr;
+  }
+  DataBlock* Find(int number) {
+    return const_cast<DataBlock*>(static_cast<const DataBlockList*>(this)->Find(number));
+  }
+  // Does nothing when a block with that number exists or the number is outside
+  // 0..255.
   void Create(int number, int wordCount);
   // Does nothing when the block is absent.
   void Delete(int number);
-  void Clear() { blocks_.clear(); }
+  void Clear();
+  // In the order of creation.
   const std::vector<DataBlock>& Blocks() const { return blocks_; }
 
  private:
+  static bool Indexed(int number) { return number >= 0 && number < kNumbers; }
   std::vector<DataBlock> blocks_;
+  std::array<uint16_t, kNumbers> index_{};  // position + 1 in blocks_, 0 when absent
 };
 
 struct NestingEntry {

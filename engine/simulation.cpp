@@ -307,6 +307,9 @@ void Simulation::RunStopToRun() {
   mem_.errorStop = 0;
   for (size_t i = 0; i < PlcMemory::kShadowOffset; ++i)
     mem_.inputImage[i] = mem_.inputImage[i + PlcMemory::kShadowOffset];
+  // The shadow keeps the digital inputs the rack showed; the analog inputs are
+  // what the panels' scroll bars say now, also when one moved during STOP.
+  if (mem_.rackOpen) rack_.WriteAnalogInputs(slots_, mem_);
   On();
   host_.Beep();
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 
 namespace orvex {
@@ -105,6 +107,20 @@ TEST_F(ProgramFolder, LoadsBlockFilesInAnyCase) {
   EXPECT_TRUE(store.Exists('D', 255));
   EXPECT_EQ(store.Find('O', 1)->Line(2).operandAddress, "4.0");
   EXPECT_EQ(FindFileNoCase(dir, "MOTOR.P02"), dir / "motor.p02");
+}
+
+TEST_F(ProgramFolder, SkipsNamesThatLeadToDevices) {
+  // A block file that is a FIFO or a link to a device would hang the read or be
+  // registered as an empty block; only ordinary files count.
+  Write("MOTOR.O01", "NOP 0\n");
+  ASSERT_EQ(::mkfifo((dir / "MOTOR.P01").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", dir / "MOTOR.P02");
+  BlockStore store;
+  ParseOptions options;
+  LoadProgramFiles(store, dir, "MOTOR", options);
+  EXPECT_EQ(store.Blocks().size(), 1u);
+  EXPECT_FALSE(store.Exists('P', 1));
+  EXPECT_FALSE(store.Exists('P', 2));
 }
 
 TEST_F(ProgramFolder, LoadingKeepsBlocksTheStoreHolds) {

@@ -373,12 +373,59 @@ TEST(Watchdog, CountsTheStatementsOfOnePass) {
   EXPECT_EQ(ErrorSummary(m.host), "16 OB1:2");
 }
 
+TEST(Watchdog, EndsALoopWhoseStatementsAllFail) {
+  // Both lines fail to decode: each statement is an error, and a host that does
+  // not tick inside its message boxes never stops the pass any other way.
+  Machine m;
+  m.Main("M1: NOP 0 X\nSPA = M1 X");
+  m.engine.statementBudget = 1000;
+  m.Cycle();
+  ASSERT_FALSE(m.host.boxes.empty());
+  EXPECT_EQ(m.host.boxes.back().text.substr(m.host.boxes.back().text.size() - 24),
+            "Tiempo de ciclo excedido");
+}
+
+TEST(Watchdog, EndsARunawayOverManyDataBlocks) {
+  Machine m;
+  Load(m, "M1: A DB 254\nL DW 0\nT DR 1\nSPA = M1", {});
+  for (int n = 1; n <= 254; ++n) m.mem.dataBlockList.Create(n, 4);
+  m.engine.statementBudget = 100000;
+  m.Cycle();
+  EXPECT_EQ(ErrorSummary(m.host).substr(0, 3), "16 ");
+  EXPECT_EQ(m.mem.errorStop, 1);
+}
+
+TEST(LongBlocks, RunAndJumpBeyondLine32767) {
+  // Lines are counted in 32 bits: a block longer than 32,767 lines finishes its
+  // pass, and a jump reaches a label beyond that line.
+  std::string text = "SPA = M1\n";
+  for (int i = 0; i < 33'000; ++i) text += "NOP 0\n";
+  text += "M1: L KF 7\nT MW 0\nL MW 2\nI 1\nT MW 2\nBE";
+  Machine m;
+  m.Main(text);
+  m.Cycles(2);
+  EXPECT_EQ(ErrorSummary(m.host), "");
+  EXPECT_EQ(m.mem.FlagWord(0), 7);
+  EXPECT_EQ(m.mem.FlagWord(2), 2);  // the last line ran once a pass
+}
+
+TEST(ErrorReport, ShowsANulInTheStatementAsABlank) {
+  Machine m;
+  m.Main(std::string("NOP 0\0X", 7));
+  m.Cycle();
+  ASSERT_EQ(m.host.boxes.size(), 1u);
+  EXPECT_EQ(m.host.boxes[0].text.substr(0, 14), "      : NOP 0 ");
+  EXPECT_NE(m.host.boxes[0].text.find("X"), std::string::npos);
+}
+
 TEST(CallDepth, EndlessRecursionStopsAtTheBound) {
   Machine m;
   Load(m, "SPA PB 2", {{'P', 2, "SPA PB 2"}});
   m.Cycle();
   // The call that would exceed the bound fails; every call before it succeeded.
-  EXPECT_EQ(ErrorSummary(m.host), "1 PB2:1");
+  EXPECT_EQ(ErrorSummary(m.host), "17 PB2:1");
+  ASSERT_EQ(m.host.boxes.size(), 1u);
+  EXPECT_EQ(m.host.boxes[0].text, "      : SPA PB 2 \r\n\r\nDesbordamiento de la pila de módulos");
   EXPECT_EQ(m.mem.callStack.size(), PlcMemory::kMaxCallDepth);
   EXPECT_EQ(m.mem.errorStop, 1);
 }

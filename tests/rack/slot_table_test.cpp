@@ -275,6 +275,14 @@ TEST_F(ConfigFolder, BrokenFilesNeverUpsetTheLoad) {
   LoadConfiguration(table, Context());
   EXPECT_EQ(table.lastRackSlot, 33);
   EXPECT_TRUE(host.boxes.empty());
+
+  // Nor is a device: a link to /dev/zero is not read as an endless file of
+  // empty records.
+  fs::remove(dir / "MOTOR.CFG");
+  fs::create_symlink("/dev/zero", dir / "MOTOR.CFG");
+  LoadConfiguration(table, Context());
+  EXPECT_EQ(table.entries[33].kind, 13);
+  EXPECT_TRUE(host.boxes.empty());
 }
 
 // --- default configuration ------------------------------------------------
