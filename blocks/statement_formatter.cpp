@@ -118,14 +118,21 @@ void Normalise(std::string_view t, ShortText& out) {
   out.UpperAscii();
 }
 
-// Removes the 1st, 3rd, 5th… blank of every run of blanks: a single blank goes,
-// two become one. Tokens the user separated by one blank are glued together and
-// found again by the re-spacing; a doubled blank is kept as a firm separator.
+// Removes the 1st, 3rd, 5th… space of every run of spaces: a single space goes,
+// two become one. Tokens the user separated by one space are glued together and
+// found again by the re-spacing; a doubled space is kept as a firm separator.
+// A tab is always a firm separator: it is what a formatted line is written back
+// with, and formatting that line again must not glue its fields together.
 void ThinBlanks(std::string_view s, ShortText& out) {
   out.Clear();
   size_t run = 0;
   for (char c : s) {
-    if (!IsBlank(c))
+    if (c == '\t') {
+      out.PushBack(' ');
+      run = 0;
+      continue;
+    }
+    if (c != ' ')
       run = 0;
     else if (++run % 2 == 1)
       continue;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -151,6 +152,62 @@ TEST(StatementFormatter, GluedProgramParsesLikeTheSpacedOne) {
     EXPECT_EQ(ParseBlockText(text, options, &rewritten), expected) << text;
     EXPECT_EQ(rewritten, plainText) << text;
     EXPECT_EQ(ParseBlockText(rewritten, options), expected) << "re-parse of " << text;
+  }
+}
+
+// What a switch-on writes back into the editor is already formatted: a second
+// switch-on changes nothing. A tab in the rewritten text separates fields.
+std::string Rewritten(const std::string& text) {
+  ParseOptions options{.autoSyntax = true};
+  std::string rewritten;
+  ParseBlockText(text, options, &rewritten);
+  return rewritten;
+}
+
+TEST(StatementFormatter, RewriteIsStableOverTheInstructionTable) {
+  const char* parameters[] = {"", "1", "12", "255", "1.2", "+100", "M001", "0,1"};
+  const char* separators[] = {"", " ", "  ", "\t"};
+  for (const InstructionEntry& entry : InstructionTable()) {
+    const std::string mnemonic(entry.Mnemonic()), type(entry.OperandType());
+    for (const char* parameter : parameters)
+      for (const char* gap : separators) {
+        std::string line = mnemonic + gap + type + (type.empty() ? "" : gap) + parameter;
+        for (const std::string& text : {line, "M1: " + line + " ;c", ":" + line}) {
+          const std::string once = Rewritten(text);
+          EXPECT_EQ(Rewritten(once), once) << "[" << text << "]";
+        }
+      }
+  }
+}
+
+TEST(StatementFormatter, RewriteIsStableOverRandomLines) {
+  // Statements of random characters, with or without a label and a comment; a
+  // colon or semicolon inside the statement would make it part of those.
+  static constexpr char kAlphabet[] = "UONALTSRBEIDKFMWYHCZP=+-., \t0123456789";
+  static const char* kLabels[] = {"", "M1:", "  ANF: ", ":"};
+  // A colon in a comment keeps a line without a label as typed the first time,
+  // which for random statements need not be the fields the rendered line
+  // formats to; correct statements with such comments are in the table test.
+  static const char* kComments[] = {"", ";x", " ; a b "};
+  std::mt19937 random(20261224);
+  std::uniform_int_distribution<size_t> pick(0, sizeof kAlphabet - 2), length(1, 24), part(0, 2);
+  for (int n = 0; n < 20000; ++n) {
+    std::string text = kLabels[part(random) + (n % 2)];
+    for (size_t k = length(random); k > 0; --k) text += kAlphabet[pick(random)];
+    text += kComments[part(random)];
+    const std::string once = Rewritten(text);
+    // Only lines whose fields have the shape of a statement count: a mnemonic
+    // of at most 4 characters, an operand type of at most 3 and no fourth word
+    // (read as a comment without its semicolon). Longer fields are errors of
+    // their own, and the column builder lets them run into the next column.
+    ParseOptions plain;
+    const std::vector<StatementLine> lines = ParseBlockText(once, plain);
+    if (lines.size() != 1) continue;
+    const StatementLine& l = lines[0];
+    if ((l.comment && l.comment->front() != ';') || (l.operation && l.operation->size() > 4) ||
+        (l.operandArea && l.operandArea->size() > 3))
+      continue;
+    ASSERT_EQ(Rewritten(once), once) << "[" << text << "]";
   }
 }
 
