@@ -65,6 +65,16 @@ inline const uint8_t* AreaBytes(const PlcMemory& m, Storage s) {
   return AreaBytes(const_cast<PlcMemory&>(m), s);
 }
 
+// How many bytes of an input, output or flag area are live: the input and output
+// images hold their shadow copies above these.
+constexpr int AreaByteCount(Storage s) {
+  switch (s) {
+    case Storage::Input: case Storage::Output: return PlcMemory::kShadowOffset;
+    case Storage::Flags: return PlcMemory::kFlagBytes;
+    default: return 0;
+  }
+}
+
 // A byte or word operand of an area with bytes: the number is in range when the
 // last byte it touches is the area's last byte or below.
 constexpr bool InRange(const AreaInfo& info, int n) {

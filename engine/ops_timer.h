@@ -6,13 +6,14 @@
 
 #include "engine/exec.h"
 #include "engine/interpreter.h"
+#include "engine/operand_area.h"
 #include "engine/timers.h"
 
 namespace orvex {
 
-inline constexpr int kLastStartableTimer = 126;  // queries, resets and loads reach 127
-inline constexpr int kLastTimer = 127;
-inline constexpr int kLastCounter = 127;
+inline constexpr int kLastTimer = InfoOf(Area::T).last;
+inline constexpr int kLastCounter = InfoOf(Area::Z).last;
+inline constexpr int kLastStartableTimer = kLastTimer - 1;  // queries, resets and loads reach the last
 
 // The operand number of a timer or counter statement, range-checked against
 // 0..last; false after an error.

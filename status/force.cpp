@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/operand.h"
+#include "engine/operand_area.h"
 #include "status/operand.h"
 
 namespace orvex {
@@ -66,20 +67,6 @@ std::optional<ForceValue> TimerText(std::string_view text) {
 std::optional<ForceValue> Whole(std::optional<int32_t> value) {
   if (!value) return std::nullopt;
   return ForceValue{*value, 0, false};
-}
-
-uint8_t* AreaBytes(PlcMemory& mem, OperandKind kind, int& limit) {
-  switch (kind) {
-    case OperandKind::E: case OperandKind::EB: case OperandKind::EW:
-      limit = PlcMemory::kShadowOffset;
-      return mem.inputImage.data();
-    case OperandKind::A: case OperandKind::AB: case OperandKind::AW:
-      limit = PlcMemory::kShadowOffset;
-      return mem.outputImage.data();
-    default:
-      limit = PlcMemory::kFlagBytes;
-      return mem.flagArea.data();
-  }
 }
 
 }  // namespace
@@ -147,8 +134,10 @@ bool ApplyForce(PlcMemory& mem, const OperandRef& ref, const ForceValue& value) 
     mem.counterTable[static_cast<size_t>(n)].value = Low16(value.value);
     return true;
   }
-  int limit = 0;
-  uint8_t* bytes = AreaBytes(mem, kind, limit);
+  const Storage storage = InfoOf(AreaOfStatusKind(static_cast<int>(kind))).storage;
+  uint8_t* bytes = AreaBytes(mem, storage);
+  const int limit = AreaByteCount(storage);
+  if (!bytes) return false;
   const int width = IsWordKind(kind) ? 2 : 1;
   if (n < 0 || n + width > limit) return false;
   if (IsBitKind(kind)) {

@@ -3,25 +3,18 @@
 #include <algorithm>
 
 #include "engine/operand.h"
+#include "engine/operand_area.h"
 #include "platform/chars.h"
 
 namespace orvex {
 namespace {
 
-struct KindInfo {
-  const char* name;
-  int cellMaximum;    // the simulation cell's number range
-  int scriptMaximum;  // what ParseOperandText accepts
-};
+// The operand area a kind of the selector shows.
+const AreaInfo& Info(OperandKind kind) { return InfoOf(AreaOfStatusKind(static_cast<int>(kind))); }
 
-// Indexed by OperandKind.
-constexpr KindInfo kKinds[kOperandKindCount] = {
-    {"E", 127, 127}, {"A", 127, 127}, {"M", 127, 255},  {"EB", 127, 127},
-    {"AB", 127, 127}, {"MB", 255, 255}, {"EW", 126, 126}, {"AW", 126, 126},
-    {"MW", 254, 254}, {"DW", 255, 255}, {"T", 127, 127},  {"Z", 127, 127},
-};
-
-const KindInfo& Info(OperandKind kind) { return kKinds[static_cast<int>(kind)]; }
+// A cell of the simulation shows the numbers a statement may name, except that
+// its flag bits stop at M 127.
+int CellMaximum(OperandKind kind) { return kind == OperandKind::M ? 127 : Info(kind).last; }
 
 constexpr int kSelectorMaximum = 255;
 constexpr int kFirstDataBlock = 2;
@@ -51,24 +44,17 @@ std::string HexDigits(unsigned value, int count) {
 
 // A byte of an input, output or flag area; nullptr beyond its live bytes.
 const uint8_t* AreaByte(const PlcMemory& mem, OperandKind kind, int number) {
-  if (number < 0) return nullptr;
-  switch (kind) {
-    case OperandKind::E: case OperandKind::EB: case OperandKind::EW:
-      return number < PlcMemory::kShadowOffset ? &mem.inputImage[number] : nullptr;
-    case OperandKind::A: case OperandKind::AB: case OperandKind::AW:
-      return number < PlcMemory::kShadowOffset ? &mem.outputImage[number] : nullptr;
-    case OperandKind::M: case OperandKind::MB: case OperandKind::MW:
-      return number < PlcMemory::kFlagBytes ? &mem.flagArea[number] : nullptr;
-    default:
-      return nullptr;
-  }
+  const Storage storage = Info(kind).storage;
+  const uint8_t* bytes = AreaBytes(mem, storage);
+  if (!bytes || number < 0 || number >= AreaByteCount(storage)) return nullptr;
+  return bytes + number;
 }
 
 }  // namespace
 
-const char* OperandKindName(OperandKind kind) { return Info(kind).name; }
+const char* OperandKindName(OperandKind kind) { return Info(kind).token.data(); }
 
-int OperandMaximum(OperandKind kind) { return Info(kind).cellMaximum; }
+int OperandMaximum(OperandKind kind) { return CellMaximum(kind); }
 
 OperandRef ClampOperand(OperandRef ref) {
   ref.number = std::clamp(ref.number, 0, OperandMaximum(ref.kind));
@@ -86,7 +72,7 @@ std::optional<OperandRef> ParseOperandText(std::string_view text) {
   if (blank == std::string_view::npos) return std::nullopt;
   const std::string_view name = text.substr(0, blank);
   int kindIndex = 0;
-  while (kindIndex < kOperandKindCount && name != kKinds[kindIndex].name) ++kindIndex;
+  while (kindIndex < kOperandKindCount && name != Info(static_cast<OperandKind>(kindIndex)).token) ++kindIndex;
   if (kindIndex == kOperandKindCount) return std::nullopt;
 
   std::string_view rest = text.substr(blank);
@@ -97,7 +83,7 @@ std::optional<OperandRef> ParseOperandText(std::string_view text) {
   if (!number || !third) return std::nullopt;
 
   OperandRef ref{static_cast<OperandKind>(kindIndex), *number, *third};
-  if (ref.number > kKinds[kindIndex].scriptMaximum) return std::nullopt;
+  if (ref.number > Info(ref.kind).last) return std::nullopt;
   if (IsBitKind(ref.kind) && ref.third > 7) return std::nullopt;
   if (ref.kind == OperandKind::DW && ref.third < kFirstDataBlock) return std::nullopt;
   if (ref.third > kSelectorMaximum) return std::nullopt;

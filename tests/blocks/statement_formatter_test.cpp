@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "blocks/block_file.h"
+#include "blocks/code.h"
 #include "blocks/instruction_table.h"
 
 namespace orvex {
@@ -40,6 +42,27 @@ TEST(InstructionTable, KeysAscendAndCompareLengthsFollowTheRule) {
     // finds it and no other.
     EXPECT_EQ(LookupInstruction(std::string(e.Key()) + Blanks(5)), &e) << row;
   }
+}
+
+// The statements the interpreter executes and the instruction table the
+// formatter matches against are two lists; they must agree. Every executed
+// statement has its table entries, and every table mnemonic is either executed
+// or one of the statements this controller does not run.
+TEST(InstructionTable, AgreesWithTheStatementSet) {
+  const std::set<std::string> executed = {
+#define ORVEX_STATEMENT(id, text, family) text,
+#include "blocks/statements.def"
+#undef ORVEX_STATEMENT
+  };
+  const std::set<std::string> notExecuted = {"***", "==",  "=F",  "AF",  "AS",  "BI",
+                                             "LIR", "LW",  "P",   "PN",  "RB",  "RD",
+                                             "RU",  "SAR", "SSV", "SU",  "SVZ", "TIR", "TNB"};
+  std::set<std::string> listed;
+  for (const InstructionEntry& e : InstructionTable()) listed.emplace(e.Mnemonic());
+  for (const std::string& m : executed) EXPECT_TRUE(listed.count(m)) << m << " has no table entry";
+  for (const std::string& m : listed)
+    EXPECT_TRUE(executed.count(m) + notExecuted.count(m) == 1)
+        << m << " must be executed or listed as not executed, not both";
 }
 
 TEST(InstructionTable, LookupMatchesOverTheCompareLength) {
