@@ -23,7 +23,7 @@ struct Interpreted {
   PlcMemory mem;
   BlockStore store;
   Host host;
-  Engine engine{mem, &store};
+  PassContext engine{mem, &store};
 
   Interpreted() {
     PrepareMemory(mem);

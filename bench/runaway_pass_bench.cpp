@@ -42,7 +42,7 @@ struct Runaway {
   PlcMemory mem;
   BlockStore store;
   Host host;
-  Engine engine{mem, &store};
+  PassContext engine{mem, &store};
 };
 
 void Report(benchmark::State& state, int64_t statements) {
@@ -70,11 +70,11 @@ void BM_EndlessCallLoop(benchmark::State& state) {
 
 BENCHMARK(BM_EndlessBackwardJump)
     ->Arg(1'000'000)
-    ->Arg(Engine::kDefaultStatementBudget)
+    ->Arg(PassContext::kDefaultStatementBudget)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EndlessCallLoop)
     ->Arg(1'000'000)
-    ->Arg(Engine::kDefaultStatementBudget)
+    ->Arg(PassContext::kDefaultStatementBudget)
     ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -11,7 +11,7 @@
 
 namespace orvex {
 
-struct Engine;
+struct PassContext;
 
 inline bool HasArea(const Code& c) { return c.area != Area::Absent; }
 inline bool HasBothTokens(const Code& c) { return c.area != Area::Absent && c.hasAddress; }
@@ -83,7 +83,7 @@ inline bool OperandBit(PlcMemory& m, const Code& c, int& byte, int& bit) {
 inline bool PopPendingOr(PlcMemory& m) {
   if (m.nestingStack.empty()) return false;
   const NestingEntry& top = m.nestingStack.back();
-  if (top.kind[0] != 'O' || top.kind[1] != 0) return false;
+  if (top.kind != NestingKind::PendingOr) return false;
   m.scanBit = top.savedRlo;
   m.nestingStack.pop_back();
   return true;

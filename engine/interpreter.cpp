@@ -47,7 +47,7 @@ inline void Read(PlcMemory& m, const BlockRecord& block, int line) {
 // in no regular order, conditional branches are predicted much better than the
 // switch's jump through its table (bench/interpreter_bench: about 1.3 times the
 // statements per second of a switch over every statement).
-inline void Dispatch(Engine& e, const Code& c) {
+inline void Dispatch(PassContext& e, const Code& c) {
   if (InFamily(c.op, Family::BitLogic)) return bit::Run(e.mem, c);
   if (c.op == Op::L) return word::RunLoad(e.mem, c);
   if (c.op == Op::T) return word::RunTransfer(e.mem, c);
@@ -75,20 +75,13 @@ inline void Dispatch(Engine& e, const Code& c) {
 
 // A block that has run out of lines returns to its caller, and so on up the
 // call stack; the main block's end is left to the caller.
-void ReturnFromCalls(Engine& e) {
+void ReturnFromCalls(PassContext& e) {
   PlcMemory& m = e.mem;
-  while (m.currentLine > m.currentBlock->LineCount() && !m.callStack.empty()) {
-    const CallFrame frame = m.callStack.back();
-    m.callStack.pop_back();
-    const BlockRecord* caller = e.store ? e.store->Find(frame.blockType, frame.blockNumber) : nullptr;
-    if (!caller) break;
-    m.currentBlock = caller;
-    m.currentLine = frame.returnLine;
-    m.currentDb = frame.savedDb;
-  }
+  while (m.currentLine > m.currentBlock->LineCount() && !m.callStack.empty())
+    if (!PopFrame(e)) break;
 }
 
-void Report(Engine& e, Host& host, const BlockRecord& block, int line) {
+void Report(PassContext& e, Host& host, const BlockRecord& block, int line) {
   PlcMemory& m = e.mem;
   // ErrorStop first: ticks that arrive while the box is open stop the simulation
   // instead of running another pass.
@@ -162,7 +155,7 @@ void LeaveStepMode(PlcMemory& mem, Host& host) {
 // takes a short path after a statement that ran without error, did not jump and
 // left the block unfinished; every other case goes through the complete
 // sequence of steps. Both paths leave the same state.
-void RunPass(Engine& e, Host& host) {
+void RunPass(PassContext& e, Host& host) {
   PlcMemory& m = e.mem;
   if (!m.simulationRunning || !m.currentBlock) return;
   m.currentLine = m.resumeLine;

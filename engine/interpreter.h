@@ -16,8 +16,9 @@ namespace orvex {
 // The string-table text of an error number, UTF-8; empty for unknown numbers.
 std::string ErrorText(int number);
 
-// What a pass works on. The store may be absent (no program loaded).
-struct Engine {
+// The context of one pass: the memory it works on and the program it runs. The
+// store may be absent (no program loaded).
+struct PassContext {
   PlcMemory& mem;
   const BlockStore* store = nullptr;
   // A pass that executes more statements than this ends with error 16: a program
@@ -30,7 +31,7 @@ struct Engine {
   static constexpr int64_t kDefaultStatementBudget = 50'000'000;
 };
 
-void RunPass(Engine& engine, Host& host);
+void RunPass(PassContext& engine, Host& host);
 
 // Makes line n of block the current statement: copies its breakpoint flag to
 // CurrentBreak and sets ErrorCode 12 for a comment that does not begin with ";".

@@ -48,14 +48,13 @@ inline void Query(PlcMemory& m, const Code& c) {
 // Pushes an entry on NestingStack. Every push is bounded: a program that opens
 // brackets without closing them fails with error 1 instead of growing the stack
 // from cycle to cycle. A refused push changes nothing else.
-inline bool Push(PlcMemory& m, char k0, char k1, uint8_t savedRlo) {
+inline bool Push(PlcMemory& m, NestingKind kind, uint8_t savedRlo) {
   if (m.nestingStack.size() >= PlcMemory::kMaxNesting) [[unlikely]] {
     Fail(m, kErrSyntax);
     return false;
   }
   NestingEntry entry;
-  entry.kind[0] = k0;
-  entry.kind[1] = k1;
+  entry.kind = kind;
   entry.savedRlo = savedRlo;
   m.nestingStack.push_back(entry);
   return true;
@@ -63,11 +62,11 @@ inline bool Push(PlcMemory& m, char k0, char k1, uint8_t savedRlo) {
 
 // U( and O(: a bracket at the start of a logic string saves the neutral value
 // of its combination (1 for AND, 0 for OR), so that ) leaves the bracket's result.
-inline void Open(PlcMemory& m, const Code& c, char kind, uint8_t neutral) {
+inline void Open(PlcMemory& m, const Code& c, NestingKind kind, uint8_t neutral) {
   if (!HasNoTokens(c)) return Fail(m, kErrSyntax);
   if (m.firstQuery) {
-    Push(m, kind, '(', neutral);
-  } else if (Push(m, kind, '(', m.rlo)) {
+    Push(m, kind, neutral);
+  } else if (Push(m, kind, m.rlo)) {
     m.firstQuery = 1;
   }
 }
@@ -103,7 +102,7 @@ inline void Output(PlcMemory& m, const Code& c) {
 // resolve (instead of one stale entry per extra group).
 inline void CloseAndGroup(PlcMemory& m) {
   if (PopPendingOr(m)) m.rlo |= m.scanBit;
-  if (Push(m, 'O', 0, m.rlo)) m.firstQuery = 1;
+  if (Push(m, NestingKind::PendingOr, m.rlo)) m.firstQuery = 1;
 }
 
 // ): combines the bracket's result with the RLO saved by its U( or O(. A pending
@@ -115,9 +114,9 @@ inline void Close(PlcMemory& m, const Code& c) {
   if (m.nestingStack.empty()) return Fail(m, kErrNoOpenBracket);
   const NestingEntry top = m.nestingStack.back();
   m.nestingStack.pop_back();
-  if (top.kind[1] == '(' && top.kind[0] == 'U')
+  if (top.kind == NestingKind::OpenAnd)
     m.rlo &= top.savedRlo;
-  else if (top.kind[1] == '(' && top.kind[0] == 'O')
+  else if (top.kind == NestingKind::OpenOr)
     m.rlo |= top.savedRlo;
   else
     Fail(m, kErrNoOpenBracket);
@@ -131,8 +130,8 @@ inline void Run(PlcMemory& m, const Code& c) {
   if (op == Op::U || op == Op::UN || op == Op::ON || (op == Op::O && !HasNoTokens(c)))
     return Query(m, c);
   if (op == Op::Assign || op == Op::S || op == Op::R) return Output(m, c);
-  if (op == Op::OpenAnd) return Open(m, c, 'U', 1);
-  if (op == Op::OpenOr) return Open(m, c, 'O', 0);
+  if (op == Op::OpenAnd) return Open(m, c, NestingKind::OpenAnd, 1);
+  if (op == Op::OpenOr) return Open(m, c, NestingKind::OpenOr, 0);
   if (op == Op::Close) return Close(m, c);
   CloseAndGroup(m);
 }

@@ -25,14 +25,17 @@ inline void CallBlock(PlcMemory& m, const BlockRecord& callee) {
   m.currentLine = 1;
 }
 
-// Pops the top frame: the caller continues after its call with its data block
-// open again.
-void ReturnToCaller(Engine& e);
+// Pops the innermost call frame: the caller continues after its call with its
+// data block open again. False, with the frame gone, when the caller is no
+// longer in the store.
+bool PopFrame(PassContext& e);
+// Returns from a block ended early; error 11 when its caller is gone.
+void ReturnToCaller(PassContext& e);
 
 // The block a call names: PB, FB, SB or OB and the low byte of the number. Sets
 // error 1 for a number that does not convert and 11 for number 0 or a block that
 // is not loaded.
-inline const BlockRecord* CallTarget(Engine& e, const Code& c, char type) {
+inline const BlockRecord* CallTarget(PassContext& e, const Code& c, char type) {
   if (c.wholeError) {
     Fail(e.mem, kErrSyntax);
     return nullptr;
@@ -61,7 +64,7 @@ inline char CallType(Area area) {
 
 // SPA and SPB: a label jump or a block call. The label and the block are checked
 // whether or not the jump is taken.
-inline void JumpOrCall(Engine& e, const Code& c, bool taken) {
+inline void JumpOrCall(PassContext& e, const Code& c, bool taken) {
   PlcMemory& m = e.mem;
   if (c.area == Area::Label) {
     if (c.resolvedError) return Fail(m, c.resolvedError);
@@ -74,7 +77,7 @@ inline void JumpOrCall(Engine& e, const Code& c, bool taken) {
   }
 }
 
-inline void ExecSPA(Engine& e, const Code& c) {
+inline void ExecSPA(PassContext& e, const Code& c) {
   if (!HasBothTokens(c)) return Fail(e.mem, kErrSyntax);
   e.mem.firstQuery = 1;
   JumpOrCall(e, c, true);
@@ -82,7 +85,7 @@ inline void ExecSPA(Engine& e, const Code& c) {
 
 // Jumps or calls on Rlo 1, and leaves Rlo 1 in any case, even after an error of
 // the label or the block.
-inline void ExecSPB(Engine& e, const Code& c) {
+inline void ExecSPB(PassContext& e, const Code& c) {
   PlcMemory& m = e.mem;
   if (!HasBothTokens(c)) return Fail(m, kErrSyntax);
   m.firstQuery = 1;
@@ -91,7 +94,7 @@ inline void ExecSPB(Engine& e, const Code& c) {
 }
 
 // SPZ, SPN, SPP, SPM, SPO: label jumps only, on the condition codes; Rlo stays.
-inline void ConditionalJump(Engine& e, const Code& c, bool holds) {
+inline void ConditionalJump(PassContext& e, const Code& c, bool holds) {
   PlcMemory& m = e.mem;
   if (!HasBothTokens(c)) return Fail(m, kErrSyntax);
   m.firstQuery = 1;
@@ -100,27 +103,27 @@ inline void ConditionalJump(Engine& e, const Code& c, bool holds) {
   if (holds) m.currentLine = c.resolved;
 }
 
-inline void ExecSPZ(Engine& e, const Code& c) {
+inline void ExecSPZ(PassContext& e, const Code& c) {
   ConditionalJump(e, c, e.mem.cc1 == 0 && e.mem.cc0 == 0);
 }
-inline void ExecSPN(Engine& e, const Code& c) { ConditionalJump(e, c, e.mem.cc1 != e.mem.cc0); }
-inline void ExecSPP(Engine& e, const Code& c) {
+inline void ExecSPN(PassContext& e, const Code& c) { ConditionalJump(e, c, e.mem.cc1 != e.mem.cc0); }
+inline void ExecSPP(PassContext& e, const Code& c) {
   ConditionalJump(e, c, e.mem.cc1 == 1 && e.mem.cc0 == 0);
 }
-inline void ExecSPM(Engine& e, const Code& c) {
+inline void ExecSPM(PassContext& e, const Code& c) {
   ConditionalJump(e, c, e.mem.cc1 == 0 && e.mem.cc0 == 1);
 }
-inline void ExecSPO(Engine& e, const Code& c) { ConditionalJump(e, c, e.mem.ov == 1); }
+inline void ExecSPO(PassContext& e, const Code& c) { ConditionalJump(e, c, e.mem.ov == 1); }
 
 // Accepted with one whole-number operand; it never jumps.
-inline void ExecSPR(Engine& e, const Code& c) {
+inline void ExecSPR(PassContext& e, const Code& c) {
   if (!HasOneToken(c) || c.wholeError) return Fail(e.mem, kErrSyntax);
   e.mem.firstQuery = 1;
 }
 
 // BE only marks the end: it must stand on one of the block's last two lines, and
 // the block ends when the loop runs past its last line.
-inline void ExecBE(Engine& e, const Code& c) {
+inline void ExecBE(PassContext& e, const Code& c) {
   PlcMemory& m = e.mem;
   if (!HasNoTokens(c)) return Fail(m, kErrSyntax);
   m.firstQuery = 1;
@@ -131,7 +134,7 @@ inline void ExecBE(Engine& e, const Code& c) {
 // Ends the block early: a called block returns at once; the main block goes on
 // with its last line, after which the cycle ends. Nothing happens on the block's
 // last two lines.
-inline void EndBlockEarly(Engine& e) {
+inline void EndBlockEarly(PassContext& e) {
   PlcMemory& m = e.mem;
   if (m.currentLine >= m.currentBlock->LineCount()) return;
   if (m.callStack.empty())
@@ -140,14 +143,14 @@ inline void EndBlockEarly(Engine& e) {
     ReturnToCaller(e);
 }
 
-inline void ExecBEA(Engine& e, const Code& c) {
+inline void ExecBEA(PassContext& e, const Code& c) {
   if (!HasNoTokens(c)) return Fail(e.mem, kErrSyntax);
   e.mem.firstQuery = 1;
   EndBlockEarly(e);
 }
 
 // BEA on Rlo 1; Rlo is 1 afterwards.
-inline void ExecBEB(Engine& e, const Code& c) {
+inline void ExecBEB(PassContext& e, const Code& c) {
   PlcMemory& m = e.mem;
   if (!HasNoTokens(c)) return Fail(m, kErrSyntax);
   m.firstQuery = 1;
@@ -157,17 +160,17 @@ inline void ExecBEB(Engine& e, const Code& c) {
 
 // STP and STS: the pass runs to its end; the next engine tick stops the
 // simulation without a message.
-inline void Stop(Engine& e, const Code& c) {
+inline void Stop(PassContext& e, const Code& c) {
   if (!HasNoTokens(c)) return Fail(e.mem, kErrSyntax);
   e.mem.firstQuery = 1;
   e.mem.errorStop = 1;
 }
-inline void ExecSTP(Engine& e, const Code& c) { Stop(e, c); }
-inline void ExecSTS(Engine& e, const Code& c) { Stop(e, c); }
+inline void ExecSTP(PassContext& e, const Code& c) { Stop(e, c); }
+inline void ExecSTS(PassContext& e, const Code& c) { Stop(e, c); }
 
 // A DB n opens data block 2..255 for the data-word operations; the block need not
 // exist yet.
-inline void ExecA(Engine& e, const Code& c) {
+inline void ExecA(PassContext& e, const Code& c) {
   PlcMemory& m = e.mem;
   if (c.area != Area::DB || !c.hasAddress) return Fail(m, kErrSyntax);
   m.firstQuery = 1;
@@ -180,7 +183,7 @@ inline void ExecA(Engine& e, const Code& c) {
 // E DB n creates data block n with Accu1 zero words (an existing block stays as
 // it is), or deletes it when Accu1 is 0. The written number must be above 1, so
 // E DB cannot follow B.
-inline void ExecE(Engine& e, const Code& c) {
+inline void ExecE(PassContext& e, const Code& c) {
   PlcMemory& m = e.mem;
   if (c.area != Area::DB || !c.hasAddress) return Fail(m, kErrSyntax);
   if (c.wholeError || c.whole <= 1) {

@@ -7,13 +7,13 @@
 namespace orvex {
 
 // NOP, NOP 0 or NOP 1; anything else is a syntax error.
-inline void ExecNOP(Engine& e, const Code& c) {
+inline void ExecNOP(PassContext& e, const Code& c) {
   if (HasNoTokens(c)) return;
   if (c.hasAddress || c.wholeError || (c.whole != 0 && c.whole != 1)) Fail(e.mem, kErrSyntax);
 }
 
 // BLD 130, 131 or 255: changes nothing and clears a comment error of its line.
-inline void ExecBLD(Engine& e, const Code& c) {
+inline void ExecBLD(PassContext& e, const Code& c) {
   if (HasOneToken(c) && !c.wholeError && (c.whole == 130 || c.whole == 131 || c.whole == 255)) {
     e.mem.errorCode = kErrNone;
     return;

@@ -40,7 +40,7 @@ inline bool Start(PlcMemory& m, TimerRecord& t) {
 // failed start, so that the record stays as it was before the statement
 // (StartTimer checks Accu1 before it changes anything).
 template <typename Rule>
-inline void ExecStart(Engine& e, const Code& c, char kind, Rule rule) {
+inline void ExecStart(PassContext& e, const Code& c, TimerKind kind, Rule rule) {
   PlcMemory& m = e.mem;
   // Unlike the assignments, a start does not resolve a pending "O".
   m.firstQuery = 1;
@@ -59,8 +59,8 @@ inline void ExecStart(Engine& e, const Code& c, char kind, Rule rule) {
 }
 
 // Pulse: runs while Rlo stays 1, stops as soon as it falls.
-inline void ExecSI(Engine& e, const Code& c) {
-  ExecStart(e, c, 'I', [](PlcMemory& m, TimerRecord& t) {
+inline void ExecSI(PassContext& e, const Code& c) {
+  ExecStart(e, c, TimerKind::Pulse, [](PlcMemory& m, TimerRecord& t) {
     if (!m.rlo) {
       t.running = 0;
       t.startEdge = 0;
@@ -72,8 +72,8 @@ inline void ExecSI(Engine& e, const Code& c) {
 }
 
 // Extended pulse: a rising Rlo starts it, and it runs its full time.
-inline void ExecSV(Engine& e, const Code& c) {
-  ExecStart(e, c, 'V', [](PlcMemory& m, TimerRecord& t) {
+inline void ExecSV(PassContext& e, const Code& c) {
+  ExecStart(e, c, TimerKind::ExtendedPulse, [](PlcMemory& m, TimerRecord& t) {
     if (!m.rlo)
       t.startEdge = 0;
     else if (!t.startEdge)
@@ -82,8 +82,8 @@ inline void ExecSV(Engine& e, const Code& c) {
 }
 
 // On-delay; an enable edge (FR) on an elapsed, stopped timer restarts it.
-inline void ExecSE(Engine& e, const Code& c) {
-  ExecStart(e, c, 'E', [](PlcMemory& m, TimerRecord& t) {
+inline void ExecSE(PassContext& e, const Code& c) {
+  ExecStart(e, c, TimerKind::OnDelay, [](PlcMemory& m, TimerRecord& t) {
     if (t.state == TimerState::Elapsed && t.enableEdge && !t.running && !Start(m, t)) return;
     if (!m.rlo) {
       t.running = 0;
@@ -95,8 +95,8 @@ inline void ExecSE(Engine& e, const Code& c) {
 }
 
 // Off-delay: Rlo 1 latches the start condition, its fall starts the time.
-inline void ExecSA(Engine& e, const Code& c) {
-  ExecStart(e, c, 'A', [](PlcMemory& m, TimerRecord& t) {
+inline void ExecSA(PassContext& e, const Code& c) {
+  ExecStart(e, c, TimerKind::OffDelay, [](PlcMemory& m, TimerRecord& t) {
     if (m.rlo) {
       t.startEdge = 1;
     } else if (t.startEdge && StartTimer(m, t)) {
@@ -108,8 +108,8 @@ inline void ExecSA(Engine& e, const Code& c) {
 
 // Retentive on-delay: once started it runs whatever Rlo does; only R T n clears
 // its output.
-inline void ExecSS(Engine& e, const Code& c) {
-  ExecStart(e, c, 'S', [](PlcMemory& m, TimerRecord& t) {
+inline void ExecSS(PassContext& e, const Code& c) {
+  ExecStart(e, c, TimerKind::RetentiveOnDelay, [](PlcMemory& m, TimerRecord& t) {
     if (!m.rlo) {
       t.startEdge = 0;
       return;
@@ -123,7 +123,7 @@ inline void ExecSS(Engine& e, const Code& c) {
 // FR T n: a rising enable clears the start edge, so that the next start with Rlo 1
 // retriggers the timer (an off-delay gets its start condition latched instead).
 // FR Z n: Rlo 1 clears the counter.
-inline void ExecFR(Engine& e, const Code& c) {
+inline void ExecFR(PassContext& e, const Code& c) {
   PlcMemory& m = e.mem;
   if (!HasBothTokens(c)) return Fail(m, kErrSyntax);
   m.firstQuery = 1;
@@ -135,20 +135,20 @@ inline void ExecFR(Engine& e, const Code& c) {
     if (m.rlo && !t->enableEdge) {
       const bool running = t->state == TimerState::Running;
       switch (t->kind) {
-        case 'I':
-        case 'V':
+        case TimerKind::Pulse:
+        case TimerKind::ExtendedPulse:
           t->startEdge = 0;
           break;
-        case 'E':
+        case TimerKind::OnDelay:
           if (running || t->state == TimerState::Idle) t->startEdge = 0;
           break;
-        case 'S':
+        case TimerKind::RetentiveOnDelay:
           if (running) t->startEdge = 0;
           break;
-        case 'A':
+        case TimerKind::OffDelay:
           if (running) t->startEdge = 1;
           break;
-        default:
+        case TimerKind::None:
           break;
       }
     }
@@ -163,7 +163,7 @@ inline void ExecFR(Engine& e, const Code& c) {
 
 // ZV and ZR: one count per rising edge of Rlo; up stops at 999, down at 0.
 template <bool kUp>
-inline void ExecCount(Engine& e, const Code& c) {
+inline void ExecCount(PassContext& e, const Code& c) {
   PlcMemory& m = e.mem;
   m.firstQuery = 1;
   if (PopPendingOr(m)) m.rlo = static_cast<uint8_t>(m.rlo | m.scanBit);
@@ -182,12 +182,12 @@ inline void ExecCount(Engine& e, const Code& c) {
   edge = 1;
 }
 
-inline void ExecZV(Engine& e, const Code& c) { ExecCount<true>(e, c); }
-inline void ExecZR(Engine& e, const Code& c) { ExecCount<false>(e, c); }
+inline void ExecZV(PassContext& e, const Code& c) { ExecCount<true>(e, c); }
+inline void ExecZR(PassContext& e, const Code& c) { ExecCount<false>(e, c); }
 
 // LC T n, LC Z n: the remaining time (without its base) or the count in BCD. A
 // stopped or missing timer loads 0; a value that has no BCD form leaves Accu1.
-inline void ExecLC(Engine& e, const Code& c) {
+inline void ExecLC(PassContext& e, const Code& c) {
   PlcMemory& m = e.mem;
   if (!HasBothTokens(c)) return Fail(m, kErrSyntax);
   int n;

@@ -142,53 +142,53 @@ inline void RunTransfer(PlcMemory& m, const Code& c) {
 
 }  // namespace word
 
-inline void ExecAddF(Engine& e, const Code& c) {
+inline void ExecAddF(PassContext& e, const Code& c) {
   if (!HasNoTokens(c)) return Fail(e.mem, kErrSyntax);
   word::ArithmeticResult(e.mem, int32_t{e.mem.accu1} + int32_t{e.mem.accu2});
 }
 
-inline void ExecSubF(Engine& e, const Code& c) {
+inline void ExecSubF(PassContext& e, const Code& c) {
   if (!HasNoTokens(c)) return Fail(e.mem, kErrSyntax);
   word::ArithmeticResult(e.mem, int32_t{e.mem.accu2} - int32_t{e.mem.accu1});
 }
 
-inline void ExecEqF(Engine& e, const Code& c) {
+inline void ExecEqF(PassContext& e, const Code& c) {
   word::Comparison(e.mem, c, [](int16_t a2, int16_t a1) { return a2 == a1; });
 }
-inline void ExecNeF(Engine& e, const Code& c) {
+inline void ExecNeF(PassContext& e, const Code& c) {
   word::Comparison(e.mem, c, [](int16_t a2, int16_t a1) { return a2 != a1; });
 }
-inline void ExecGtF(Engine& e, const Code& c) {
+inline void ExecGtF(PassContext& e, const Code& c) {
   word::Comparison(e.mem, c, [](int16_t a2, int16_t a1) { return a2 > a1; });
 }
-inline void ExecGeF(Engine& e, const Code& c) {
+inline void ExecGeF(PassContext& e, const Code& c) {
   word::Comparison(e.mem, c, [](int16_t a2, int16_t a1) { return a2 >= a1; });
 }
-inline void ExecLtF(Engine& e, const Code& c) {
+inline void ExecLtF(PassContext& e, const Code& c) {
   word::Comparison(e.mem, c, [](int16_t a2, int16_t a1) { return a2 < a1; });
 }
-inline void ExecLeF(Engine& e, const Code& c) {
+inline void ExecLeF(PassContext& e, const Code& c) {
   word::Comparison(e.mem, c, [](int16_t a2, int16_t a1) { return a2 <= a1; });
 }
 
-inline void ExecUW(Engine& e, const Code& c) {
+inline void ExecUW(PassContext& e, const Code& c) {
   word::WordLogic(e.mem, c, [](uint16_t a2, uint16_t a1) { return static_cast<uint16_t>(a2 & a1); });
 }
-inline void ExecOW(Engine& e, const Code& c) {
+inline void ExecOW(PassContext& e, const Code& c) {
   word::WordLogic(e.mem, c, [](uint16_t a2, uint16_t a1) { return static_cast<uint16_t>(a2 | a1); });
 }
-inline void ExecXOW(Engine& e, const Code& c) {
+inline void ExecXOW(PassContext& e, const Code& c) {
   word::WordLogic(e.mem, c, [](uint16_t a2, uint16_t a1) { return static_cast<uint16_t>(a2 ^ a1); });
 }
 
 // One's complement; the condition codes stay.
-inline void ExecKEW(Engine& e, const Code& c) {
+inline void ExecKEW(PassContext& e, const Code& c) {
   if (!HasNoTokens(c)) return Fail(e.mem, kErrSyntax);
   e.mem.accu1 = static_cast<int16_t>(~static_cast<uint16_t>(e.mem.accu1));
 }
 
 // Two's complement, wrapping (-32768 stays -32768). Negating 0 sets Ov.
-inline void ExecKZW(Engine& e, const Code& c) {
+inline void ExecKZW(PassContext& e, const Code& c) {
   PlcMemory& m = e.mem;
   if (!HasNoTokens(c)) return Fail(m, kErrSyntax);
   const int32_t s = -int32_t{m.accu1};
@@ -204,25 +204,25 @@ inline void ExecKZW(Engine& e, const Code& c) {
 }
 
 // Logical shifts of Accu1 by 0..15 bits, filling with zeros.
-inline void ExecSLW(Engine& e, const Code& c) {
+inline void ExecSLW(PassContext& e, const Code& c) {
   int n;
   if (word::Count(e.mem, c, 15, n))
     e.mem.accu1 = static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint16_t>(e.mem.accu1) << n));
 }
-inline void ExecSRW(Engine& e, const Code& c) {
+inline void ExecSRW(PassContext& e, const Code& c) {
   int n;
   if (word::Count(e.mem, c, 15, n))
     e.mem.accu1 = static_cast<int16_t>(static_cast<uint16_t>(e.mem.accu1) >> n);
 }
 
 // D n and I n step the low byte of Accu1 modulo 256; no carry reaches the high byte.
-inline void ExecD(Engine& e, const Code& c) {
+inline void ExecD(PassContext& e, const Code& c) {
   int n;
   if (!word::Count(e.mem, c, 255, n)) return;
   const auto a = static_cast<uint16_t>(e.mem.accu1);
   e.mem.accu1 = static_cast<int16_t>((a & 0xFF00) | ((a - n) & 0xFF));
 }
-inline void ExecI(Engine& e, const Code& c) {
+inline void ExecI(PassContext& e, const Code& c) {
   int n;
   if (!word::Count(e.mem, c, 255, n)) return;
   const auto a = static_cast<uint16_t>(e.mem.accu1);
@@ -231,7 +231,7 @@ inline void ExecI(Engine& e, const Code& c) {
 
 // ADD BF n adds the low byte of n as a signed byte, ADD KF n the word n. The
 // number is the written one even after B.
-inline void ExecADD(Engine& e, const Code& c) {
+inline void ExecADD(PassContext& e, const Code& c) {
   PlcMemory& m = e.mem;
   if (!HasBothTokens(c) || (c.area != Area::BF && c.area != Area::KF) || c.wholeError)
     return Fail(m, kErrSyntax);
@@ -239,7 +239,7 @@ inline void ExecADD(Engine& e, const Code& c) {
   m.accu1 = static_cast<int16_t>(static_cast<uint16_t>(m.accu1 + addend));
 }
 
-inline void ExecTAK(Engine& e, const Code& c) {
+inline void ExecTAK(PassContext& e, const Code& c) {
   PlcMemory& m = e.mem;
   if (!HasNoTokens(c)) return Fail(m, kErrSyntax);
   const int16_t a = m.accu1;
@@ -250,7 +250,7 @@ inline void ExecTAK(Engine& e, const Code& c) {
 // B MW n / B DW n: the next operation that takes an operand number takes it from
 // the word fetched here (IndirectLow the number, IndirectHigh the bit). The
 // substitution is armed even when B fails, with both bytes 0.
-inline void ExecB(Engine& e, const Code& c) {
+inline void ExecB(PassContext& e, const Code& c) {
   PlcMemory& m = e.mem;
   m.indirectPending = 1;
   m.indirectLow = 0;

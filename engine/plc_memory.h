@@ -47,9 +47,20 @@ struct CounterRecord {
   uint8_t setEdge = 0;
 };
 
+// The start operation that created a timer. The values are the letters of the
+// operations (SI, SV, SE, SS, SA), as test output shows them.
+enum class TimerKind : char {
+  None = 0,
+  Pulse = 'I',
+  ExtendedPulse = 'V',
+  OnDelay = 'E',
+  RetentiveOnDelay = 'S',
+  OffDelay = 'A',
+};
+
 struct TimerRecord {
   int16_t number = 0;
-  char kind = 0;  // 'I', 'V', 'E', 'A' or 'S': the start operation that created it
+  TimerKind kind = TimerKind::None;
   int16_t value = 0;
   int16_t ticksLeft = 0;
   uint8_t timeBase = 0;
@@ -125,8 +136,12 @@ class DataBlockList {
   std::array<uint16_t, kNumbers> index_{};  // position + 1 in blocks_, 0 when absent
 };
 
+// What an entry of the bracket stack stands for: an open bracket "U(" or "O(",
+// or an "O" whose AND group no query has resolved yet.
+enum class NestingKind : uint8_t { OpenAnd, OpenOr, PendingOr };
+
 struct NestingEntry {
-  char kind[3] = {0, 0, 0};  // "U(", "O(" or "O"
+  NestingKind kind = NestingKind::OpenAnd;
   uint8_t savedRlo = 0;
 };
 

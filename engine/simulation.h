@@ -139,7 +139,7 @@ class Simulation {
   // the pass) lives until the pass has returned.
   std::unique_ptr<BlockStore> retiredStore_;
   ParseOptions parse_;
-  Engine engine_{mem_};
+  PassContext engine_{mem_};
   std::string programName_;
   std::filesystem::path directory_ = ".";
   int passDepth_ = 0;

@@ -55,18 +55,19 @@ void TimeBaseTick(PlcMemory& mem) {
 
 uint8_t TimerOutput(const TimerRecord& timer) {
   switch (timer.kind) {
-    case 'I':
-    case 'V':
+    case TimerKind::Pulse:
+    case TimerKind::ExtendedPulse:
       return timer.state == TimerState::Running;
-    case 'E':
+    case TimerKind::OnDelay:
       return timer.state == TimerState::Elapsed && timer.startEdge;
-    case 'A':
+    case TimerKind::OffDelay:
       return timer.state == TimerState::Running || timer.startEdge;
-    case 'S':
+    case TimerKind::RetentiveOnDelay:
       return timer.state == TimerState::Elapsed;
-    default:
-      return 0;
+    case TimerKind::None:
+      break;
   }
+  return 0;
 }
 
 bool StartTimer(PlcMemory& mem, TimerRecord& timer) {
@@ -96,7 +97,7 @@ void ResetTimer(PlcMemory& mem, int number) {
   t->enableEdge = 0;
   // A retentive on-delay keeps its output until reset; the other kinds keep an
   // Elapsed state, which their start condition still governs.
-  if (t->state == TimerState::Running || t->kind == 'S') t->state = TimerState::Idle;
+  if (t->state == TimerState::Running || t->kind == TimerKind::RetentiveOnDelay) t->state = TimerState::Idle;
 }
 
 int16_t CounterValueFromBcd(PlcMemory& mem, uint16_t word) {

@@ -22,7 +22,7 @@ PlcMemory WithRetentiveProbe() {
   m.errorCode = 4;
   m.errorStop = 1;
   m.loadRequired = 0;
-  m.nestingStack.push_back({{'U', '('}, 1});
+  m.nestingStack.push_back({NestingKind::OpenAnd, 1});
   m.timeBaseTicks = {9, 9, 9, 9};
   return m;
 }
@@ -106,7 +106,7 @@ TEST(TimerList, StoreReplacesByNumber) {
   EXPECT_EQ(list.Find(5), nullptr);
   TimerRecord r;
   r.number = 5;
-  r.kind = 'E';
+  r.kind = TimerKind::OnDelay;
   list.Store(r);
   r.value = 30;
   list.Store(r);

@@ -107,7 +107,7 @@ TEST(Timers, TicksUntilElapsedByTimeBase) {
     mem.accu1 = static_cast<int16_t>(c.accu1);
     TimerRecord t;
     t.number = 3;
-    t.kind = 'S';
+    t.kind = TimerKind::RetentiveOnDelay;
     ASSERT_TRUE(StartTimer(mem, t));
     t.running = 1;
     mem.timerList.Store(t);
@@ -126,7 +126,7 @@ TEST(Timers, TimeBaseZeroCountsFiveUnitsPerTick) {
   PlcMemory mem;
   mem.accu1 = 0x0012;
   TimerRecord t;
-  t.kind = 'E';
+  t.kind = TimerKind::OnDelay;
   ASSERT_TRUE(StartTimer(mem, t));
   EXPECT_EQ(t.ticksLeft, 2);
   t.running = 1;
@@ -143,7 +143,7 @@ TEST(Timers, StoppedTimerLosesItsTimeAtTheNextTick) {
   PlcMemory mem;
   TimerRecord t;
   t.number = 4;
-  t.kind = 'V';
+  t.kind = TimerKind::ExtendedPulse;
   t.value = 40;
   t.subTicks = 1;
   t.ticksLeft = 8;
@@ -186,14 +186,14 @@ TEST(Timers, KindIsFixedByTheFirstStart) {
   ASSERT_EQ(TimerOutput(m.mem, 1), 1);
   Pass(m, "SI T 1", 1);  // start edge still 1: nothing starts
   const TimerRecord& t = *m.mem.timerList.Find(1);
-  EXPECT_EQ(t.kind, 'S');
+  EXPECT_EQ(t.kind, TimerKind::RetentiveOnDelay);
   EXPECT_EQ(TimerOutput(m.mem, 1), 1);  // a pulse that is not running would give 0
 }
 
 TEST(Timers, StartsDoNotResolveAPendingOrAndCountsDo) {
   for (const char* statement : {"SI T 1", "SV T 1", "SE T 1", "SA T 1", "SS T 1"}) {
     Machine m;
-    m.mem.nestingStack.push_back({{'O', 0, 0}, 1});
+    m.mem.nestingStack.push_back({NestingKind::PendingOr, 1});
     m.mem.firstQuery = 0;
     m.mem.accu1 = 0x1002;
     m.Main(std::string(statement) + "\nNOP 0");
@@ -204,7 +204,7 @@ TEST(Timers, StartsDoNotResolveAPendingOrAndCountsDo) {
     EXPECT_EQ(m.mem.nestingStack.size(), 1u) << statement;
   }
   Machine m;
-  m.mem.nestingStack.push_back({{'O', 0, 0}, 1});
+  m.mem.nestingStack.push_back({NestingKind::PendingOr, 1});
   Pass(m, "ZV Z 1", 0);  // Rlo 0 OR the saved 1: counts
   EXPECT_TRUE(m.mem.nestingStack.empty());
   EXPECT_EQ(m.mem.counterTable[1].value, 1);
@@ -232,7 +232,7 @@ TEST(Timers, ResetByKindAndState) {
     PlcMemory mem;
     TimerRecord t;
     t.number = 5;
-    t.kind = c.kind;
+    t.kind = static_cast<TimerKind>(c.kind);  // the operation's letter
     t.state = c.state;
     t.value = 7;
     t.running = 1;
@@ -290,7 +290,7 @@ TEST(Timers, EnableEdgeByKindAndState) {
     Machine m;
     TimerRecord t;
     t.number = 2;
-    t.kind = c.kind;
+    t.kind = static_cast<TimerKind>(c.kind);  // the operation's letter
     t.state = c.state;
     t.startEdge = static_cast<uint8_t>(c.startEdge);
     t.enableEdge = static_cast<uint8_t>(c.enableEdge);
@@ -465,7 +465,7 @@ TEST(TimerCounterLoad, LcLoadsBcd) {
     m.mem.counterTable[3].value = 9999;
     TimerRecord t;
     t.number = 4;
-    t.kind = 'E';
+    t.kind = TimerKind::OnDelay;
     t.value = 123;
     t.timeBase = 2;
     t.running = 1;

@@ -152,7 +152,7 @@ PlcMemory Sample() {
   m.inputImage[128] = 0x56;  // shadow copy: never part of EW 127
   TimerRecord t;
   t.number = 7;
-  t.kind = 'E';
+  t.kind = TimerKind::OnDelay;
   t.value = 150;
   t.timeBase = 2;
   t.running = 1;
@@ -359,7 +359,7 @@ TEST(ForceDialog, TimerKeepsItsTimeBaseUnlessAPointIsTyped) {
   PlcMemory m;
   TimerRecord t;
   t.number = 5;
-  t.kind = 'E';
+  t.kind = TimerKind::OnDelay;
   t.value = 100;
   t.timeBase = 2;
   t.subTicks = 4;
@@ -376,7 +376,7 @@ TEST(ForceDialog, TimerKeepsItsTimeBaseUnlessAPointIsTyped) {
   EXPECT_EQ(r->timeBase, 1);
   EXPECT_FALSE(Force(m, {K::T, 5, 0}, F::Decimal, "40.7"));
   EXPECT_EQ(r->timeBase, 1);
-  EXPECT_EQ(r->kind, 'E');
+  EXPECT_EQ(r->kind, TimerKind::OnDelay);
   EXPECT_EQ(r->running, 1);
   EXPECT_EQ(r->subTicks, 4);
   EXPECT_EQ(r->state, TimerState::Running);

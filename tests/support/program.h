@@ -75,7 +75,7 @@ class Machine {
   PlcMemory mem;
   BlockStore store;
   RecordingHost host;
-  Engine engine{mem, &store};
+  PassContext engine{mem, &store};
 };
 
 }  // namespace orvex::test
