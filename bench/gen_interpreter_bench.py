@@ -285,7 +285,7 @@ inline void Compare(PlcMemory& m, bool result) {
   // end of the scan cycle
   m.rlo = 1;
   m.firstQuery = 1;
-  m.loadRequired = 0;
+  m.loadRequired = false;
 }
 
 }  // namespace orvex::bench

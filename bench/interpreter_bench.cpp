@@ -31,7 +31,7 @@ struct Interpreted {
     const BlockRecord& main =
         store.Register(std::make_unique<BlockRecord>('O', 1, ParseBlockText(kBenchProgram, options)));
     mem.currentBlock = &main;
-    mem.simulationRunning = 1;
+    mem.simulationRunning = true;
   }
   void Scan(uint32_t n) {
     NextInputs(mem, n);

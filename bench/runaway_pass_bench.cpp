@@ -30,8 +30,8 @@ struct Runaway {
   }
   // One pass until the budget stops it; answers the statements it executed.
   int64_t Pass() {
-    mem.simulationRunning = 1;
-    mem.errorStop = 0;
+    mem.simulationRunning = true;
+    mem.errorStop = false;
     mem.callStack.clear();
     mem.currentBlock = store.Find('O', 1);
     mem.resumeLine = 1;

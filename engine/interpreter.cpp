@@ -25,7 +25,7 @@ inline void Read(PlcMemory& m, const BlockRecord& block, int line) {
     m.currentBreak = block.Breakpoint(line) ? 1 : 0;
     if (block.LineCode(line).commentError) m.errorCode = kErrComment;
   } else {
-    m.currentBreak = 0;
+    m.currentBreak = false;
   }
 }
 
@@ -85,8 +85,8 @@ void Report(PassContext& e, Host& host, const BlockRecord& block, int line) {
   PlcMemory& m = e.mem;
   // ErrorStop first: ticks that arrive while the box is open stop the simulation
   // instead of running another pass.
-  m.errorStop = 1;
-  m.loadRequired = 0;
+  m.errorStop = true;
+  m.loadRequired = false;
   const ErrorReport report = BuildErrorReport(block, line, m.errorCode);
   host.MessageBox(report.text, report.caption, mb::kOk);
   m.errorCode = kErrNone;
@@ -138,15 +138,15 @@ ErrorReport BuildErrorReport(const BlockRecord& block, int line, int errorNumber
 }
 
 void EnterStepMode(PlcMemory& mem, Host& host) {
-  mem.stepMode = 1;
+  mem.stepMode = true;
   host.OpenStepWindow();
   host.StateChanged();
 }
 
 void LeaveStepMode(PlcMemory& mem, Host& host) {
-  mem.stepMode = 0;
-  mem.stepHalt = 0;
-  mem.runRequested = 0;
+  mem.stepMode = false;
+  mem.stepHalt = false;
+  mem.runRequested = false;
   host.CloseStepWindow();
   host.StateChanged();
 }
@@ -176,12 +176,12 @@ void RunPass(PassContext& e, Host& host) {
 
     int next = line + 1;
     if (m.stepMode) [[unlikely]] {
-      m.stepHalt = 1;
+      m.stepHalt = true;
       if (m.runRequested) LeaveStepMode(m, host);
       next = m.currentLine + 1;
     } else if (c.breakpoint) [[unlikely]] {
-      m.stepHalt = 1;
-      m.runRequested = 0;
+      m.stepHalt = true;
+      m.runRequested = false;
       EnterStepMode(m, host);
       m.resumeLine = m.currentLine;
       return;
@@ -223,7 +223,7 @@ void RunPass(PassContext& e, Host& host) {
     const bool ended = m.currentLine > m.currentBlock->LineCount();
     if (ended) {
       m.rlo = 1;
-      m.loadRequired = 0;
+      m.loadRequired = false;
       m.firstQuery = 1;
       m.resumeLine = 1;
     }

@@ -163,7 +163,7 @@ inline void ExecBEB(PassContext& e, const Code& c) {
 inline void Stop(PassContext& e, const Code& c) {
   if (!HasNoTokens(c)) return Fail(e.mem, kErrSyntax);
   e.mem.firstQuery = 1;
-  e.mem.errorStop = 1;
+  e.mem.errorStop = true;
 }
 inline void ExecSTP(PassContext& e, const Code& c) { Stop(e, c); }
 inline void ExecSTS(PassContext& e, const Code& c) { Stop(e, c); }

@@ -42,7 +42,7 @@ void DataBlockList::Clear() {
 
 void PlcMemory::ResetCommon() {
   firstQuery = 1;
-  loadRequired = 1;
+  loadRequired = true;
   rlo = 1;
   accu1 = 0;
   accu2 = 0;
@@ -50,7 +50,7 @@ void PlcMemory::ResetCommon() {
   std::fill_n(outputImage.begin(), kShadowOffset, 0);
   timeBaseTicks = {1, 2, 20, 200};
   errorCode = 0;
-  errorStop = 0;
+  errorStop = false;
 }
 
 void PlcMemory::ResetForRun() {

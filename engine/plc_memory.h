@@ -193,15 +193,15 @@ struct PlcMemory {
   int32_t currentLine = 0;
   int32_t resumeLine = 1;
   uint8_t errorCode = 0;
-  uint8_t currentBreak = 0;
-  uint8_t simulationRunning = 0;
-  uint8_t loadRequired = 1;
-  uint8_t errorStop = 0;
-  uint8_t stepMode = 0;
-  uint8_t stepHalt = 0;
-  uint8_t stepExecuted = 1;
-  uint8_t runRequested = 0;
-  uint8_t rackOpen = 0;
+  bool currentBreak = false;
+  bool simulationRunning = false;
+  bool loadRequired = true;
+  bool errorStop = false;
+  bool stepMode = false;
+  bool stepHalt = false;
+  bool stepExecuted = true;
+  bool runRequested = false;
+  bool rackOpen = false;
 
   // Switch-on with a program load: flags MB 0..63 and counters Z 0..7 are kept.
   void ResetForRun();

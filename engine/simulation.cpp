@@ -69,20 +69,20 @@ void Simulation::EngineTick() {
     const int last = slots_.lastRackSlot;
     if (mem_.errorStop) {
       for (int i = 0; i <= last; ++i) mem_.outputImage[static_cast<size_t>(i)] = 0;
-      mem_.simulationRunning = 0;
-      mem_.errorStop = 0;
+      mem_.simulationRunning = false;
+      mem_.errorStop = false;
     }
     if (mem_.stepMode && mem_.stepExecuted) {
       host_.RefreshStepWindow();
-      mem_.stepHalt = 1;
-      mem_.stepExecuted = 0;
+      mem_.stepHalt = true;
+      mem_.stepExecuted = false;
     }
     // A tick that arrives while a pass shows a message box only stops.
     if (!mem_.stepHalt && passDepth_ == 0) {
       PassGuard guard(passDepth_);
       engine_.store = store_.get();
       RunPass(engine_, host_);
-      mem_.stepExecuted = 1;
+      mem_.stepExecuted = true;
     }
     if (mem_.rackOpen) rack_.WriteAnalogInputs(slots_, mem_);
     host_.RefreshRack();
@@ -137,7 +137,7 @@ void Simulation::On() {
         CreateRack();
         if (pcStatusOpen_) host_.PlaceStatusWindows();
       }
-      mem_.simulationRunning = 1;
+      mem_.simulationRunning = true;
       // Frames or brackets left by an earlier error would otherwise be resumed
       // by this run: a return into a caller that is not running any more.
       mem_.callStack.clear();
@@ -160,15 +160,15 @@ void Simulation::On() {
   } else {
     // The rack's RUN switch has set SimulationRunning already; without a main
     // block there is nothing to run.
-    mem_.simulationRunning = 0;
+    mem_.simulationRunning = false;
     host_.MessageBox(text::kNoMainBlock, text::kErrorCaption, mb::kOk | mb::kIconStop);
   }
   host_.SetWaitCursor(false);
 }
 
 void Simulation::Off() {
-  mem_.loadRequired = 1;
-  mem_.simulationRunning = 0;
+  mem_.loadRequired = true;
+  mem_.simulationRunning = false;
   mem_.ResetAll();
   mem_.timerList.Clear();
   mem_.timerListExists = false;
@@ -201,13 +201,13 @@ void Simulation::ToggleStepMode() {
 }
 
 void Simulation::Step() {
-  if (mem_.stepMode) mem_.stepHalt = 0;
+  if (mem_.stepMode) mem_.stepHalt = false;
 }
 
 void Simulation::Resume() {
   if (!mem_.stepMode) return;
-  mem_.stepHalt = 0;
-  mem_.runRequested = 1;
+  mem_.stepHalt = false;
+  mem_.runRequested = true;
 }
 
 void Simulation::ToggleBreakpoint(char blockType, int blockNumber, int line) {
@@ -267,14 +267,14 @@ void Simulation::SetAccumulators(int16_t accu1, int16_t accu2) {
 void Simulation::CreateRack() {
   rack_.CloseAllPanels();
   mem_.ResetAll();
-  mem_.rackOpen = 1;
+  mem_.rackOpen = true;
   host_.OpenRack();
 }
 
 void Simulation::DestroyRack(bool closeWindow) {
-  mem_.simulationRunning = 0;
-  mem_.loadRequired = 1;
-  mem_.rackOpen = 0;
+  mem_.simulationRunning = false;
+  mem_.loadRequired = true;
+  mem_.rackOpen = false;
   rack_.CloseAllPanels();
   if (closeWindow) host_.CloseRack();
 }
@@ -291,7 +291,7 @@ void Simulation::IoSwitch() {
 
 void Simulation::RunStopToStop() {
   if (!mem_.simulationRunning) return;
-  mem_.errorStop = 1;
+  mem_.errorStop = true;
   host_.Beep();
 }
 
@@ -303,8 +303,8 @@ void Simulation::RunStopToRun() {
   }
   if (mem_.simulationRunning) return;
   mem_.resumeLine = 1;
-  mem_.simulationRunning = 1;
-  mem_.errorStop = 0;
+  mem_.simulationRunning = true;
+  mem_.errorStop = false;
   for (size_t i = 0; i < PlcMemory::kShadowOffset; ++i)
     mem_.inputImage[i] = mem_.inputImage[i + PlcMemory::kShadowOffset];
   // The shadow keeps the digital inputs the rack showed; the analog inputs are

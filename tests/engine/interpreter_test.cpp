@@ -28,7 +28,7 @@ TEST(RunPass, DoesNothingWhileTheSimulationIsOff) {
   Machine m;
   m.Main("XX");
   m.mem.currentBlock = m.store.Find('O', 1);
-  m.mem.simulationRunning = 0;
+  m.mem.simulationRunning = false;
   RunPass(m.engine, m.host);
   EXPECT_TRUE(m.host.boxes.empty());
 }
@@ -80,7 +80,7 @@ TEST(RunPass, ErrorCaptionNamesTheBlockType) {
   Machine m;
   m.Add('P', 3, "NOP 0\nNOP 0\nNOP 0\nNOP 0\nNOP 0\nNOP 0\nQQ E 1.0");
   m.mem.currentBlock = m.store.Find('P', 3);
-  m.mem.simulationRunning = 1;
+  m.mem.simulationRunning = true;
   RunPass(m.engine, m.host);
   ASSERT_EQ(m.host.boxes.size(), 1u);
   EXPECT_EQ(m.host.boxes[0].caption, "Error 1 en línea nº: 7 del módulo PB3");
@@ -124,13 +124,13 @@ TEST(RunPass, BreakpointStopsBeforeItsLineAndStepModeRunsOneStatement) {
   EXPECT_EQ(m.host.stepOpened, 1);
   EXPECT_EQ(m.host.stateChanges, 1) << "the menus follow step mode";
 
-  m.mem.stepHalt = 0;  // the step button
+  m.mem.stepHalt = false;  // the step button
   m.Cycle();
   EXPECT_EQ(m.mem.resumeLine, 3);
   EXPECT_EQ(m.mem.stepHalt, 1);
 
-  m.mem.stepHalt = 0;  // the run button
-  m.mem.runRequested = 1;
+  m.mem.stepHalt = false;  // the run button
+  m.mem.runRequested = true;
   m.Cycle();
   EXPECT_EQ(m.mem.stepMode, 0);
   EXPECT_EQ(m.host.stepClosed, 1);
@@ -150,8 +150,8 @@ TEST(RunPass, BreakpointsSetAndClearedInTheStoreTakeEffect) {
   EXPECT_EQ(m.mem.resumeLine, 3);
 
   m.store.SetBreakpoint('O', 1, 3, false);
-  m.mem.stepHalt = 0;  // the run button
-  m.mem.runRequested = 1;
+  m.mem.stepHalt = false;  // the run button
+  m.mem.runRequested = true;
   m.Cycle();
   m.Cycle();
   EXPECT_EQ(m.mem.stepMode, 0);

@@ -20,8 +20,8 @@ PlcMemory WithRetentiveProbe() {
   m.cc1 = 1;
   m.currentDb = 9;
   m.errorCode = 4;
-  m.errorStop = 1;
-  m.loadRequired = 0;
+  m.errorStop = true;
+  m.loadRequired = false;
   m.nestingStack.push_back({NestingKind::OpenAnd, 1});
   m.timeBaseTicks = {9, 9, 9, 9};
   return m;

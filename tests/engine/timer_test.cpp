@@ -198,7 +198,7 @@ TEST(Timers, StartsDoNotResolveAPendingOrAndCountsDo) {
     m.mem.accu1 = 0x1002;
     m.Main(std::string(statement) + "\nNOP 0");
     m.mem.rlo = 1;
-    m.mem.stepMode = 1;  // one statement, so that the end of the cycle hides nothing
+    m.mem.stepMode = true;  // one statement, so that the end of the cycle hides nothing
     m.Cycle();
     EXPECT_EQ(m.mem.firstQuery, 1) << statement;
     EXPECT_EQ(m.mem.nestingStack.size(), 1u) << statement;

@@ -57,7 +57,7 @@ void Machine::Cycle() {
   const BlockRecord* main = store.Find('O', 1);
   if (!main) main = store.Find('P', 1);
   if (mem.resumeLine == 1 && mem.callStack.empty()) mem.currentBlock = main;
-  mem.simulationRunning = 1;
+  mem.simulationRunning = true;
   RunPass(engine, host);
 }
 
