@@ -104,66 +104,73 @@ void Simulation::ChooseProgram(const ProgramChoice& choice) {
 
 void Simulation::On() {
   host_.SetWaitCursor(true);
-  if (mem_.loadRequired) {
-    if (host_.EditorCount() == 0) {
-      std::string path;
-      if (!host_.ChooseProgramFile(path)) {
-        host_.SetWaitCursor(false);
-        return;
-      }
-      ChooseProgram(ProgramFromPath(path));
-    }
-    mem_.timerList.Clear();
-    mem_.timerListExists = true;
-    // The interpreter's position belonged to the blocks dropped here.
-    mem_.currentBlock = nullptr;
-    DropStore();
-    store_ = std::make_unique<BlockStore>();
-    engine_.store = store_.get();
-    if (autoMinimize_) host_.MinimizeEditors();
-    for (const EditorText& editor : host_.EditorTexts())
-      RegisterEditorText(*store_, editor.fileName, editor.text, parse_);
-    LoadProgramFiles(*store_, directory_, programName_, parse_);
-    mem_.ResetForRun();
-    LoadConfiguration();
-    host_.StateChanged();
+  if (mem_.loadRequired && !LoadProgram()) {
+    host_.SetWaitCursor(false);
+    return;
   }
-  if (MainBlock()) {
-    if (agStatusActive_) {
-      host_.MessageBox(text::kNoSimulationDuringAgStatus, text::kWarningCaption,
-                       mb::kOk | mb::kIconInformation);
-    } else {
-      if (!mem_.rackOpen) {
-        CreateRack();
-        if (pcStatusOpen_) host_.PlaceStatusWindows();
-      }
-      mem_.simulationRunning = true;
-      // Frames or brackets left by an earlier error would otherwise be resumed
-      // by this run: a return into a caller that is not running any more.
-      mem_.callStack.clear();
-      mem_.nestingStack.clear();
-      if (const BlockRecord* ob21 = store_->Find('O', 21)) {
-        mem_.currentBlock = ob21;
-        mem_.resumeLine = 1;
-        PassGuard guard(passDepth_);
-        engine_.store = store_.get();
-        RunPass(engine_, host_);
-        mem_.callStack.clear();
-      }
-      // The pass above may have shown a box whose ticks switched everything off.
-      if (store_) {
-        mem_.currentBlock = MainBlock();
-        mem_.resumeLine = 1;
-      }
-    }
-    if (pcStatusOpen_) host_.RebuildPcStatus();
-  } else {
+  StartRun();
+  host_.SetWaitCursor(false);
+}
+
+bool Simulation::LoadProgram() {
+  if (host_.EditorCount() == 0) {
+    std::string path;
+    if (!host_.ChooseProgramFile(path)) return false;
+    ChooseProgram(ProgramFromPath(path));
+  }
+  mem_.timerList.Clear();
+  mem_.timerListExists = true;
+  // The interpreter's position belonged to the blocks dropped here.
+  mem_.currentBlock = nullptr;
+  DropStore();
+  store_ = std::make_unique<BlockStore>();
+  engine_.store = store_.get();
+  if (autoMinimize_) host_.MinimizeEditors();
+  for (const EditorText& editor : host_.EditorTexts())
+    RegisterEditorText(*store_, editor.fileName, editor.text, parse_);
+  LoadProgramFiles(*store_, directory_, programName_, parse_);
+  mem_.ResetForRun();
+  LoadConfiguration();
+  host_.StateChanged();
+  return true;
+}
+
+void Simulation::StartRun() {
+  if (!MainBlock()) {
     // The rack's RUN switch has set SimulationRunning already; without a main
     // block there is nothing to run.
     mem_.simulationRunning = false;
     host_.MessageBox(text::kNoMainBlock, text::kErrorCaption, mb::kOk | mb::kIconStop);
+    return;
   }
-  host_.SetWaitCursor(false);
+  if (agStatusActive_) {
+    host_.MessageBox(text::kNoSimulationDuringAgStatus, text::kWarningCaption,
+                     mb::kOk | mb::kIconInformation);
+  } else {
+    if (!mem_.rackOpen) {
+      CreateRack();
+      if (pcStatusOpen_) host_.PlaceStatusWindows();
+    }
+    mem_.simulationRunning = true;
+    // Frames or brackets left by an earlier error would otherwise be resumed
+    // by this run: a return into a caller that is not running any more.
+    mem_.callStack.clear();
+    mem_.nestingStack.clear();
+    if (const BlockRecord* ob21 = store_->Find('O', 21)) {
+      mem_.currentBlock = ob21;
+      mem_.resumeLine = 1;
+      PassGuard guard(passDepth_);
+      engine_.store = store_.get();
+      RunPass(engine_, host_);
+      mem_.callStack.clear();
+    }
+    // The pass above may have shown a box whose ticks switched everything off.
+    if (store_) {
+      mem_.currentBlock = MainBlock();
+      mem_.resumeLine = 1;
+    }
+  }
+  if (pcStatusOpen_) host_.RebuildPcStatus();
 }
 
 void Simulation::Off() {

@@ -48,7 +48,7 @@ class Simulation {
   void TimeBaseTick();
   void EngineTick();
 
-  // Commands 211 and 212.
+  // Commands 211 and 212. On loads the program first when a load is due.
   void On();
   void Off();
   // Command 214: opens or closes the step-by-step window.
@@ -122,6 +122,11 @@ class Simulation {
   bool ServerActive() const { return serverActive_; }
 
  private:
+  // The two halves of On: reads the blocks of the editors and the program's
+  // files into a new store (false when the user chose no program), and starts
+  // the run with OB 21.
+  bool LoadProgram();
+  void StartRun();
   class RackHost;
   RackContext ConfigContext();
   void CreateRack();
