@@ -160,13 +160,13 @@ inline void ExecBEB(PassContext& e, const Code& c) {
 
 // STP and STS: the pass runs to its end; the next engine tick stops the
 // simulation without a message.
-inline void Stop(PassContext& e, const Code& c) {
+inline void StopAtPassEnd(PassContext& e, const Code& c) {
   if (!HasNoTokens(c)) return Fail(e.mem, kErrSyntax);
   e.mem.firstQuery = 1;
   e.mem.errorStop = true;
 }
-inline void ExecSTP(PassContext& e, const Code& c) { Stop(e, c); }
-inline void ExecSTS(PassContext& e, const Code& c) { Stop(e, c); }
+inline void ExecSTP(PassContext& e, const Code& c) { StopAtPassEnd(e, c); }
+inline void ExecSTS(PassContext& e, const Code& c) { StopAtPassEnd(e, c); }
 
 // A DB n opens data block 2..255 for the data-word operations; the block need not
 // exist yet.

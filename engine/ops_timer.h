@@ -28,7 +28,7 @@ inline bool NumberInRange(PlcMemory& m, const Code& c, int last, uint8_t rangeEr
 
 // A start: the timer is loaded from Accu1 and its start edge noted. False when
 // the time value is unusable; the caller then keeps the record as it was.
-inline bool Start(PlcMemory& m, TimerRecord& t) {
+inline bool LoadAndStart(PlcMemory& m, TimerRecord& t) {
   if (!StartTimer(m, t)) return false;
   t.running = 1;
   t.startEdge = 1;
@@ -66,7 +66,7 @@ inline void ExecSI(PassContext& e, const Code& c) {
       t.startEdge = 0;
       t.state = TimerState::Idle;
     } else if (!t.startEdge) {
-      Start(m, t);
+      LoadAndStart(m, t);
     }
   });
 }
@@ -77,19 +77,19 @@ inline void ExecSV(PassContext& e, const Code& c) {
     if (!m.rlo)
       t.startEdge = 0;
     else if (!t.startEdge)
-      Start(m, t);
+      LoadAndStart(m, t);
   });
 }
 
 // On-delay; an enable edge (FR) on an elapsed, stopped timer restarts it.
 inline void ExecSE(PassContext& e, const Code& c) {
   ExecStart(e, c, TimerKind::OnDelay, [](PlcMemory& m, TimerRecord& t) {
-    if (t.state == TimerState::Elapsed && t.enableEdge && !t.running && !Start(m, t)) return;
+    if (t.state == TimerState::Elapsed && t.enableEdge && !t.running && !LoadAndStart(m, t)) return;
     if (!m.rlo) {
       t.running = 0;
       t.startEdge = 0;
     } else if (!t.startEdge) {
-      Start(m, t);
+      LoadAndStart(m, t);
     }
   });
 }
@@ -114,9 +114,9 @@ inline void ExecSS(PassContext& e, const Code& c) {
       t.startEdge = 0;
       return;
     }
-    if (!t.startEdge && t.state != TimerState::Elapsed && !Start(m, t)) return;
+    if (!t.startEdge && t.state != TimerState::Elapsed && !LoadAndStart(m, t)) return;
     // After R T n with the start condition still 1, an enable edge starts it again.
-    if (t.state == TimerState::Idle && t.enableEdge && !t.running) Start(m, t);
+    if (t.state == TimerState::Idle && t.enableEdge && !t.running) LoadAndStart(m, t);
   });
 }
 
