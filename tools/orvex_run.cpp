@@ -211,116 +211,149 @@ class Runner {
     return CellText(ref, v, DisplayFormat::Decimal);
   }
 
-  bool Command(const std::vector<std::string>& w, int line) {
-    const std::string& c = w[0];
-    const size_t n = w.size();
-    if (c == "on" && n == 1) {
-      sim_.On();
-    } else if (c == "off" && n == 1) {
-      sim_.Off();
-    } else if ((c == "stop" || c == "run") && n == 1) {
-      if (!sim_.Memory().rackOpen) return Usage(line, "the rack is not open (use 'on' first)");
-      if (c == "stop")
-        sim_.RunStopToStop();
-      else
-        sim_.RunStopToRun();
-    } else if (c == "tick" && n <= 2) {
-      long count = 1;
-      if (n == 2) {
-        const auto v = ParseInt(w[1]);
-        if (!v || *v < 0 || *v > 100'000'000) return Usage(line, "tick needs a count");
-        count = *v;
-      }
-      for (long i = 0; i < count; ++i) Tick();
-    } else if (c == "wait" && n == 2) {
-      const auto seconds = ParseSeconds(w[1]);
-      if (!seconds) return Usage(line, "wait needs seconds");
-      // Times 20 rather than divided by 0.05: the product of a decimal text of a
-      // half tick (0.075) lands on the half and rounds up, the quotient may not.
-      const long ticks = std::lround(*seconds * 20);
-      for (long i = 0; i < ticks; ++i) Tick();
-    } else if (c == "set" && n == 4) {
-      const auto ref = Operand(w, 1, line);
-      if (!ref) return false;
-      const auto value = ValidateForceText(ref->kind, DisplayFormat::Decimal, w[3]);
-      if (!value) return Usage(line, "value refused for " + w[1] + " " + w[2] + ": " + w[3]);
-      ApplyForce(sim_.Memory(), *ref, *value);
-    } else if (c == "print" && n == 3) {
-      const auto ref = Operand(w, 1, line);
-      if (!ref) return false;
-      std::printf("%s %s = %s\n", w[1].c_str(), w[2].c_str(), Shown(*ref).c_str());
+  using WordList = std::vector<std::string>;
+
+  // One script command: its name, its written form for the usage message, how
+  // many words its line has (the name included) and what it does.
+  struct CommandSpec {
+    const char* name;
+    const char* form;
+    size_t minWords, maxWords;
+    bool (Runner::*handler)(const WordList& w, int line);
+  };
+
+  bool Command(const WordList& w, int line) {
+    static constexpr CommandSpec kCommands[] = {
+        {"on", "on", 1, 1, &Runner::On},
+        {"off", "off", 1, 1, &Runner::Off},
+        {"stop", "stop", 1, 1, &Runner::RunStop},
+        {"run", "run", 1, 1, &Runner::RunStop},
+        {"tick", "tick [N]", 1, 2, &Runner::TickCommand},
+        {"wait", "wait SECONDS", 2, 2, &Runner::Wait},
+        {"set", "set OPERAND VALUE", 4, 4, &Runner::Set},
+        {"print", "print OPERAND", 3, 3, &Runner::Print},
+        {"expect", "expect OPERAND TEXT", 4, 4, &Runner::Expect},
+        {"config", "config SLOT KIND PARAM", 4, 4, &Runner::Config},
+        {"scroll", "scroll SLOT CHANNEL POSITION", 4, 4, &Runner::Scroll},
+        {"answer", "answer yes|no|cancel|retry|ok", 2, 2, &Runner::Answer},
+    };
+    for (const CommandSpec& command : kCommands) {
+      if (w[0] != command.name) continue;
+      if (w.size() < command.minWords || w.size() > command.maxWords)
+        return Usage(line, std::string("usage: ") + command.form);
+      return (this->*command.handler)(w, line);
+    }
+    return Usage(line, "unknown command: " + w[0]);
+  }
+
+  bool On(const WordList&, int) {
+    sim_.On();
+    return true;
+  }
+
+  bool Off(const WordList&, int) {
+    sim_.Off();
+    return true;
+  }
+
+  bool RunStop(const WordList& w, int line) {
+    if (!sim_.Memory().rackOpen) return Usage(line, "the rack is not open (use 'on' first)");
+    if (w[0] == "stop")
+      sim_.RunStopToStop();
+    else
+      sim_.RunStopToRun();
+    return true;
+  }
+
+  bool TickCommand(const WordList& w, int line) {
+    long count = 1;
+    if (w.size() == 2) {
+      const auto v = ParseInt(w[1]);
+      if (!v || *v < 0 || *v > 100'000'000) return Usage(line, "tick needs a count");
+      count = *v;
+    }
+    for (long i = 0; i < count; ++i) Tick();
+    return true;
+  }
+
+  bool Wait(const WordList& w, int line) {
+    const auto seconds = ParseSeconds(w[1]);
+    if (!seconds) return Usage(line, "wait needs seconds");
+    // Times 20 rather than divided by 0.05: the product of a decimal text of a
+    // half tick (0.075) lands on the half and rounds up, the quotient may not.
+    const long ticks = std::lround(*seconds * 20);
+    for (long i = 0; i < ticks; ++i) Tick();
+    return true;
+  }
+
+  bool Set(const WordList& w, int line) {
+    const auto ref = Operand(w, 1, line);
+    if (!ref) return false;
+    const auto value = ValidateForceText(ref->kind, DisplayFormat::Decimal, w[3]);
+    if (!value) return Usage(line, "value refused for " + w[1] + " " + w[2] + ": " + w[3]);
+    ApplyForce(sim_.Memory(), *ref, *value);
+    return true;
+  }
+
+  bool Print(const WordList& w, int line) {
+    const auto ref = Operand(w, 1, line);
+    if (!ref) return false;
+    std::printf("%s %s = %s\n", w[1].c_str(), w[2].c_str(), Shown(*ref).c_str());
+    std::fflush(stdout);
+    return true;
+  }
+
+  bool Expect(const WordList& w, int line) {
+    const auto ref = Operand(w, 1, line);
+    if (!ref) return false;
+    const std::string actual = Shown(*ref);
+    if (actual != w[3]) {
+      std::printf("FAIL line %d: %s %s = %s (expected %s)\n", line, w[1].c_str(), w[2].c_str(),
+                  actual.c_str(), w[3].c_str());
       std::fflush(stdout);
-    } else if (c == "expect" && n == 4) {
-      const auto ref = Operand(w, 1, line);
-      if (!ref) return false;
-      const std::string actual = Shown(*ref);
-      if (actual != w[3]) {
-        std::printf("FAIL line %d: %s %s = %s (expected %s)\n", line, w[1].c_str(), w[2].c_str(),
-                    actual.c_str(), w[3].c_str());
-        std::fflush(stdout);
-        failed_ = true;
-      }
-    } else if (c == "config" && n == 4) {
-      const auto slot = ParseInt(w[1]), kind = ParseInt(w[2]), param = ParseInt(w[3]);
-      const auto module = slot && kind && param ? DialogModule(*slot, *kind, *param) : std::nullopt;
-      if (!module) return Usage(line, "no such module for that slot");
-      sim_.StoreSlot(static_cast<int>(*slot), module->kind, module->param);
-    } else if (c == "scroll" && n == 4) {
-      const auto slot = ParseInt(w[1]), channel = ParseInt(w[2]), position = ParseInt(w[3]);
-      if (!slot || !channel || !position) return Usage(line, "scroll needs three numbers");
-      if (!sim_.Memory().rackOpen) return Usage(line, "the rack is not open (use 'on' first)");
-      if (*slot < 0 || *slot > 7) return Usage(line, "no analog input in that slot");
-      const SlotEntry& entry = sim_.Slots().entries[static_cast<size_t>(*slot)];
-      if (entry.kind < kAnalogIn50mV || entry.kind > kAnalogInPt100)
-        return Usage(line, "no analog input in that slot");
-      if (*channel < 0 || *channel >= entry.param) return Usage(line, "no such channel");
-      if (*position < 0 || *position > AnalogInputRange(entry.kind))
-        return Usage(line, "position outside the scroll bar");
-      if (!sim_.Rack().HasInputPanel(static_cast<int>(*slot)))
-        sim_.Rack().CreateInputPanel(static_cast<int>(*slot), entry.kind, entry.param);
-      sim_.ScrollAnalogInput(static_cast<int>(*slot), static_cast<int>(*channel),
-                             static_cast<int>(*position));
-    } else if (c == "answer" && n == 2) {
-      static const std::pair<const char*, int> kAnswers[] = {{"yes", mb::kIdYes},
-                                                             {"no", mb::kIdNo},
-                                                             {"cancel", mb::kIdCancel},
-                                                             {"retry", mb::kIdRetry},
-                                                             {"ok", mb::kIdOk}};
-      bool known = false;
-      for (const auto& [word, id] : kAnswers)
-        if (w[1] == word) {
-          host_.answers.push_back(id);
-          known = true;
-        }
-      if (!known) return Usage(line, "answer yes|no|cancel|retry|ok");
-    } else if (const char* form = CommandForm(c)) {
-      return Usage(line, std::string("usage: ") + form);
-    } else {
-      return Usage(line, "unknown command: " + c);
+      failed_ = true;
     }
     return true;
   }
 
-  // The written form of a command, for a line that has its name but not its
-  // words; nullptr for a name that is no command.
-  static const char* CommandForm(const std::string& name) {
-    static const std::pair<const char*, const char*> kForms[] = {
-        {"on", "on"},
-        {"off", "off"},
-        {"stop", "stop"},
-        {"run", "run"},
-        {"tick", "tick [N]"},
-        {"wait", "wait SECONDS"},
-        {"set", "set OPERAND VALUE"},
-        {"print", "print OPERAND"},
-        {"expect", "expect OPERAND TEXT"},
-        {"config", "config SLOT KIND PARAM"},
-        {"scroll", "scroll SLOT CHANNEL POSITION"},
-        {"answer", "answer yes|no|cancel|retry|ok"},
-    };
-    for (const auto& [command, form] : kForms)
-      if (name == command) return form;
-    return nullptr;
+  bool Config(const WordList& w, int line) {
+    const auto slot = ParseInt(w[1]), kind = ParseInt(w[2]), param = ParseInt(w[3]);
+    const auto module = slot && kind && param ? DialogModule(*slot, *kind, *param) : std::nullopt;
+    if (!module) return Usage(line, "no such module for that slot");
+    sim_.StoreSlot(static_cast<int>(*slot), module->kind, module->param);
+    return true;
+  }
+
+  bool Scroll(const WordList& w, int line) {
+    const auto slot = ParseInt(w[1]), channel = ParseInt(w[2]), position = ParseInt(w[3]);
+    if (!slot || !channel || !position) return Usage(line, "scroll needs three numbers");
+    if (!sim_.Memory().rackOpen) return Usage(line, "the rack is not open (use 'on' first)");
+    if (*slot < 0 || *slot > 7) return Usage(line, "no analog input in that slot");
+    const SlotEntry& entry = sim_.Slots().entries[static_cast<size_t>(*slot)];
+    if (entry.kind < kAnalogIn50mV || entry.kind > kAnalogInPt100)
+      return Usage(line, "no analog input in that slot");
+    if (*channel < 0 || *channel >= entry.param) return Usage(line, "no such channel");
+    if (*position < 0 || *position > AnalogInputRange(entry.kind))
+      return Usage(line, "position outside the scroll bar");
+    if (!sim_.Rack().HasInputPanel(static_cast<int>(*slot)))
+      sim_.Rack().CreateInputPanel(static_cast<int>(*slot), entry.kind, entry.param);
+    sim_.ScrollAnalogInput(static_cast<int>(*slot), static_cast<int>(*channel),
+                           static_cast<int>(*position));
+    return true;
+  }
+
+  bool Answer(const WordList& w, int line) {
+    static const std::pair<const char*, int> kAnswers[] = {{"yes", mb::kIdYes},
+                                                           {"no", mb::kIdNo},
+                                                           {"cancel", mb::kIdCancel},
+                                                           {"retry", mb::kIdRetry},
+                                                           {"ok", mb::kIdOk}};
+    for (const auto& [word, id] : kAnswers)
+      if (w[1] == word) {
+        host_.answers.push_back(id);
+        return true;
+      }
+    return Usage(line, "answer yes|no|cancel|retry|ok");
   }
 
   ScriptHost host_;
