@@ -53,9 +53,13 @@ static_assert(Contiguous(Family::BitLogic) && Contiguous(Family::Load) &&
                   Contiguous(Family::Transfer) && Contiguous(Family::Timer) &&
                   Contiguous(Family::Word) && Contiguous(Family::Flow) && Contiguous(Family::Check),
               "the statements of a family stand together in blocks/statements.def");
-constexpr bool InFamily(Op op, Family f) {
-  return static_cast<unsigned>(op) - static_cast<unsigned>(FirstOf(f)) <=
-         static_cast<unsigned>(LastOf(f)) - static_cast<unsigned>(FirstOf(f));
+// One compare: the family's bounds are constants of the build (a plain
+// constexpr call with a run-time family would scan the table every time).
+template <Family F>
+constexpr bool InFamily(Op op) {
+  constexpr unsigned first = static_cast<unsigned>(FirstOf(F));
+  constexpr unsigned last = static_cast<unsigned>(LastOf(F));
+  return static_cast<unsigned>(op) - first <= last - first;
 }
 
 Op OpFromMnemonic(std::string_view mnemonic);
@@ -71,11 +75,9 @@ struct Code {
   // place the engine reads it from.
   bool breakpoint = false;
 
-  // The address read as a whole number: low 16 bits, or wholeError 1.
+  // The address read as a whole number (low 16 bits, below) or wholeError 1,
+  // and read as a bit address (byte.bit, below) or bitError 1.
   uint8_t wholeError = 0;
-  int16_t whole = 0;
-
-  // The address read as a bit address (byte.bit), or bitError 1.
   uint8_t bitError = 0;
   int8_t bitNumber = 0;  // -9..9, range-checked by the operation
 
@@ -90,13 +92,19 @@ struct Code {
   static constexpr uint8_t kDirectWord = 0x04;
   static constexpr uint8_t kDirectArea = 0x03;
 
+  // The error the statement raises instead of what decoding resolved (below).
+  uint8_t resolvedError = 0;
+
+  int16_t whole = 0;
   int32_t byteNumber = 0;
 
   // What decoding resolved for the statement: a load constant's value, or a
-  // jump's target line; resolvedError is the error the statement raises instead.
-  uint8_t resolvedError = 0;
+  // jump's target line.
   int32_t resolved = 0;
 };
+// The fields are ordered so that a line's code is 20 bytes: the execution loop
+// walks an array of them.
+static_assert(sizeof(Code) == 20);
 
 // The index of a direct operand's area: 0 inputs, 1 outputs, 2 flags.
 constexpr uint8_t DirectIndex(Storage s) {

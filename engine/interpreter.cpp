@@ -48,7 +48,7 @@ inline void Read(PlcMemory& m, const BlockRecord& block, int line) {
 // switch's jump through its table (bench/interpreter_bench: about 1.3 times the
 // statements per second of a switch over every statement).
 inline void Dispatch(PassContext& e, const Code& c) {
-  if (InFamily(c.op, Family::BitLogic)) return bit::Run(e.mem, c);
+  if (InFamily<Family::BitLogic>(c.op)) return bit::Run(e.mem, c);
   if (c.op == Op::L) return word::RunLoad(e.mem, c);
   if (c.op == Op::T) return word::RunTransfer(e.mem, c);
   switch (c.op) {
