@@ -66,8 +66,54 @@ void BM_EndlessCallLoop(benchmark::State& state) {
   Report(state, statements);
 }
 
+// Data-word statements find their block by its number: with 254 data blocks
+// the loop runs as fast as with one.
+void BM_RunawayOverDataBlocks(benchmark::State& state) {
+  Runaway r("M1: A DB 254\nL DW 0\nT DR 1\nSPA = M1");
+  for (int n = 1; n <= 254; ++n) r.mem.dataBlockList.Create(n, 4);
+  r.engine.statementBudget = state.range(0);
+  int64_t statements = 0;
+  for (auto _ : state) statements += r.Pass();
+  Report(state, statements);
+}
+
+// Both statements fail; the host answers their boxes at once, and the budget
+// still ends the pass.
+void BM_AllFailingLoop(benchmark::State& state) {
+  Runaway r("M1: NOP 0 X\nSPA = M1 X");
+  r.engine.statementBudget = state.range(0);
+  int64_t statements = 0;
+  for (auto _ : state) statements += r.Pass();
+  Report(state, statements);
+}
+
+// Decoding a block of 40,000 jump lines at switch-on: the labels are found
+// through a table built once for the block.
+void BM_DecodeManyJumps(benchmark::State& state) {
+  std::string text;
+  for (int i = 0; i < 20'000; ++i) {
+    std::string label("M");
+    label += std::to_string(i % 9999);
+    if (i < 9999) text.append(label).append(": ");
+    text.append("SPA = ").append(label).append("\nSPB = M1\n");
+  }
+  for (auto _ : state) {
+    BlockStore store;
+    ParseOptions options;
+    store.Register(std::make_unique<BlockRecord>('O', 1, ParseBlockText(text, options)));
+    benchmark::DoNotOptimize(store.Find('O', 1));
+  }
+}
+
 }  // namespace
 
+BENCHMARK(BM_RunawayOverDataBlocks)
+    ->Arg(PassContext::kDefaultStatementBudget)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AllFailingLoop)
+    ->Arg(PassContext::kDefaultStatementBudget)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeManyJumps)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EndlessBackwardJump)
     ->Arg(1'000'000)
     ->Arg(PassContext::kDefaultStatementBudget)

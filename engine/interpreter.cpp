@@ -207,6 +207,10 @@ void RunPass(PassContext& e, Host& host) {
     if (m.errorCode != kErrNone) {
       const bool runaway = m.errorCode == kErrCycleTime;
       Report(e, host, *block, line);
+      // A report takes about as long as a hundred statements: a loop of failing
+      // statements in a host whose boxes return at once ends as soon as a loop
+      // of good ones would.
+      executed += PassContext::kStatementsPerReport;
       // A switch-off while the box was open leaves nothing to run.
       if (!m.currentBlock) return;
       // A runaway pass ends here, after the statement it has executed; the stop

@@ -29,6 +29,8 @@ struct PassContext {
   // (bench/runaway_pass_bench measures the rate).
   int64_t statementBudget = kDefaultStatementBudget;
   static constexpr int64_t kDefaultStatementBudget = 50'000'000;
+  // What a reported error counts against the budget.
+  static constexpr int64_t kStatementsPerReport = 100;
 };
 
 void RunPass(PassContext& engine, Host& host);
