@@ -12,7 +12,9 @@
 namespace orvex {
 
 // How a statement reaches an area's values.
-enum class Access : uint8_t { Bit, Byte, Word, RightByte, LeftByte, Number, Constant, Block, Label };
+enum class Access : uint8_t {
+  Bit, Byte, Word, RightByte, LeftByte, Number, Constant, Block, Label, Peripheral
+};
 
 enum class Area : uint8_t {
   Absent,  // no operand area token

@@ -31,6 +31,24 @@ void WriteArea(PlcMemory& m, const AreaInfo& info, int n, uint16_t value) {
   }
 }
 
+// L PW n, T PW n, L PB n and T PB n reach the analog modules: the words and
+// bytes from 64 on of the input image (loads) and the output image
+// (transfers), as EW and AW do.
+constexpr int kFirstPeripheralByte = 64;
+
+bool PeripheralNumber(PlcMemory& m, const Code& c, int& n) {
+  const int last = c.area == Area::PW ? InfoOf(Area::PW).last : PlcMemory::kShadowOffset - 1;
+  if (!Number(m, c, last, kErrIoRange, n)) return false;
+  if (n >= kFirstPeripheralByte) return true;
+  Fail(m, kErrIoRange);
+  return false;
+}
+
+const AreaInfo& PeripheralArea(const Code& c, bool load) {
+  if (c.area == Area::PW) return InfoOf(load ? Area::EW : Area::AW);
+  return InfoOf(load ? Area::EB : Area::AB);
+}
+
 bool IsMemoryByteOrWord(const AreaInfo& info) {
   return (info.access == Access::Byte || info.access == Access::Word) &&
          info.storage != Storage::DataBlock;
@@ -71,6 +89,10 @@ void LoadChecked(PlcMemory& m, const Code& c) {
     case Area::Z:
       m.accu2 = m.accu1;
       if (AreaNumber(m, c, n)) m.accu1 = m.counterTable[static_cast<size_t>(n)].value;
+      return;
+    case Area::PW:
+    case Area::PB:
+      if (PeripheralNumber(m, c, n)) Load(m, ReadArea(m, PeripheralArea(c, true), n));
       return;
     case Area::KY:
     case Area::KC:
@@ -121,6 +143,10 @@ void TransferChecked(PlcMemory& m, const Code& c) {
     case Area::DL:
       if (AreaNumber(m, c, n) && m.ReadDataWord(n, w))
         m.WriteDataWord(n, static_cast<int16_t>((static_cast<uint16_t>(w) & 0x00FF) | (a & 0xFF00)));
+      return;
+    case Area::PW:
+    case Area::PB:
+      if (PeripheralNumber(m, c, n)) WriteArea(m, PeripheralArea(c, false), n, a);
       return;
     default:
       Fail(m, kErrSyntax);

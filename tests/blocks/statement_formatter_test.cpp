@@ -54,7 +54,7 @@ TEST(InstructionTable, AgreesWithTheStatementSet) {
 #include "blocks/statements.def"
 #undef ORVEX_STATEMENT
   };
-  const std::set<std::string> notExecuted = {"***", "==",  "=F",  "AF",  "AS",  "BI",
+  const std::set<std::string> notExecuted = {"==",  "=F",  "AF",  "AS",  "BI",
                                              "LIR", "LW",  "P",   "PN",  "RB",  "RD",
                                              "RU",  "SAR", "SSV", "SU",  "SVZ", "TIR", "TNB"};
   std::set<std::string> listed;

@@ -98,6 +98,12 @@ TEST(Flow, Traces) {
        "1 OB1:1"},
       {"a conditional jump to a missing label", "SPZ = M9\nNOP 0", {}, 1, "O1:1 O1:2",
        "14 OB1:1"},
+      // Forms of printed listings.
+      {"a label glued to its =", "SPA =M1\nNOP 0\nM1: SPB =M2\nM2: NOP 0", {}, 1,
+       "O1:1 O1:3 O1:4", ""},
+      {"the segment end runs as BLD 255", "***\nNOP 0\n***", {}, 1, "O1:1 O1:2 O1:3", ""},
+      {"the segment end takes no operand", "*** X\nNOP 0", {}, 1, "O1:1 O1:2",
+       "1 OB1:1"},
       {"SPR with a number does nothing", "SPR 5\nNOP 0", {}, 1, "O1:1 O1:2", ""},
       {"SPR needs one number", "SPR\nSPR X\nSPR 1 2\nNOP 0", {}, 1, "O1:1 O1:2 O1:3 O1:4",
        "1 OB1:1 1 OB1:2 1 OB1:3"},

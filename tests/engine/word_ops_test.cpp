@@ -137,6 +137,23 @@ TEST(WordOps, RejectedLoads) {
   });
 }
 
+// The peripheral words and bytes of the analog range are the input words on
+// load and the output words on transfer.
+TEST(WordOps, PeripheralWordsAndBytes) {
+  RunCases({
+      {"L PW 64", "L PW 64", {{'E', 64, 0x12}, {'E', 65, 0x34}}, 0x1234, 0, nullptr, "", {}},
+      {"L PW 126", "L PW 126", {{'E', 126, 0x01}, {'E', 127, 0x02}}, 0x0102, 0, nullptr, "", {}},
+      {"L PB 127", "L PB 127", {{'E', 127, 0x81}}, 0x81, 0, nullptr, "", {}},
+      {"T PW 72", "L KH 0A0B\nT PW 72", {}, 0x0A0B, 0, nullptr, "", {{'A', 72, 0x0A}, {'A', 73, 0x0B}}},
+      {"T PB 64", "L KH 0A0B\nT PB 64", {}, 0x0A0B, 0, nullptr, "", {{'A', 64, 0x0B}, {'E', 64, 0}}},
+      {"L PW 62 is below the range", "L KF 7\nL PW 62", {}, 7, 0, nullptr, "2@2", {}},
+      {"L PW 127 runs past it", "L KF 7\nL PW 127", {}, 7, 0, nullptr, "2@2", {}},
+      {"T PB 128", "L KF 7\nT PB 128", {}, 7, 0, nullptr, "2@2", {}},
+      {"T PW 0", "L KF 7\nT PW 0", {}, 7, 0, nullptr, "2@2", {{'A', 0, 0}}},
+      {"SPA PB 64 still calls a block", "SPA PB 64", {}, 0, 0, nullptr, "11@1", {}},
+  });
+}
+
 struct ConstantCase {
   const char* text;
   int value;  // the 16-bit pattern, or -error
