@@ -126,24 +126,31 @@ std::vector<fs::path> ListFiles(const fs::path& dir) {
 
 }  // namespace
 
-void LoadProgramFiles(BlockStore& store, const fs::path& dir, std::string_view programName,
-                      ParseOptions& options) {
-  if (programName.empty()) return;
+std::vector<ProgramFile> ProgramBlockFiles(const fs::path& dir, std::string_view programName) {
+  std::vector<ProgramFile> found;
+  if (programName.empty()) return found;
   const std::string program = UpperAscii(programName);
   for (const fs::path& file : ListFiles(dir)) {
     const std::string name = UpperAscii(file.filename().string());
     const size_t dot = name.rfind('.');
     if (dot == std::string::npos || name.substr(0, dot) != program) continue;
-    const std::optional<BlockId> id = BlockIdFromFileName(name);
-    if (!id) continue;
-    if (store.Exists(id->type, id->number)) {
-      store.Directory().Add(id->type, static_cast<int16_t>(id->number));
+    if (const std::optional<BlockId> id = BlockIdFromFileName(name)) found.push_back({*id, file});
+  }
+  return found;
+}
+
+void LoadProgramFiles(BlockStore& store, const fs::path& dir, std::string_view programName,
+                      ParseOptions& options) {
+  for (const ProgramFile& file : ProgramBlockFiles(dir, programName)) {
+    const BlockId& id = file.id;
+    if (store.Exists(id.type, id.number)) {
+      store.Directory().Add(id.type, static_cast<int16_t>(id.number));
       continue;
     }
-    const std::optional<std::string> text = FileService::Current().Read(file);
+    const std::optional<std::string> text = FileService::Current().Read(file.path);
     if (!text) continue;
     std::vector<StatementLine> lines = ParseBlockText(*text, options);
-    store.Register(std::make_unique<BlockRecord>(id->type, static_cast<int16_t>(id->number),
+    store.Register(std::make_unique<BlockRecord>(id.type, static_cast<int16_t>(id.number),
                                                  std::move(lines)));
   }
 }

@@ -57,6 +57,15 @@ std::string RegisterEditorText(BlockStore& store, std::string_view fileName, std
 // Registers every block file of programName in dir that the store does not hold
 // yet; for blocks it holds, only lists the number in the directory. Files that
 // cannot be read are skipped.
+// The block files of the program programName in dir: ordinary files whose name
+// is a block file name of that program, in the order of their names.
+struct ProgramFile {
+  BlockId id;
+  std::filesystem::path path;
+};
+std::vector<ProgramFile> ProgramBlockFiles(const std::filesystem::path& dir,
+                                           std::string_view programName);
+
 void LoadProgramFiles(BlockStore& store, const std::filesystem::path& dir,
                       std::string_view programName, ParseOptions& options);
 

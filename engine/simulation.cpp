@@ -1,5 +1,6 @@
 #include "engine/simulation.h"
 
+#include "blocks/data_block_file.h"
 #include "engine/timers.h"
 #include "resources/texts.h"
 
@@ -130,9 +131,30 @@ bool Simulation::LoadProgram() {
     RegisterEditorText(*store_, editor.fileName, editor.text, parse_);
   LoadProgramFiles(*store_, directory_, programName_, parse_);
   mem_.ResetForRun();
+  if (loadDataBlocks_) CreateDataBlocksFromFiles();
   LoadConfiguration();
   host_.StateChanged();
   return true;
+}
+
+void Simulation::CreateDataBlocksFromFiles() {
+  for (const DataBlockFile& file : ReadDataBlockFiles(directory_, programName_)) {
+    const DataBlockWords& c = file.contents;
+    if (c.errorLine) {
+      std::string text(text::kDataBlockFile);
+      text += file.path.filename().string();
+      text += text::kDataBlockLine;
+      text += std::to_string(c.errorLine) + ":\r\n" + c.errorText + "\r\n\r\n";
+      text += text::kDataBlockNotLoaded;
+      host_.MessageBox(text, text::kErrorCaption, mb::kOk | mb::kIconStop);
+      continue;
+    }
+    // The file's words are the block's initial values: a block left from an
+    // earlier run is created anew.
+    mem_.dataBlockList.Delete(file.number);
+    mem_.dataBlockList.Create(file.number, static_cast<int>(c.words.size()));
+    if (DataBlock* block = mem_.dataBlockList.Find(file.number)) block->words = c.words;
+  }
 }
 
 void Simulation::StartRun() {

@@ -110,6 +110,10 @@ class Simulation {
   // Options and the windows whose presence changes what a tick or On does.
   void SetAutoMinimize(bool on) { autoMinimize_ = on; }
   bool AutoMinimize() const { return autoMinimize_; }
+  // Switch-on with a program load creates the data blocks of the program's
+  // data-block files (blocks/data_block_file.h) before OB 21 runs.
+  void SetLoadDataBlocks(bool on) { loadDataBlocks_ = on; }
+  bool LoadDataBlocks() const { return loadDataBlocks_; }
   void SetPcStatusOpen(bool open) { pcStatusOpen_ = open; }
   bool PcStatusOpen() const { return pcStatusOpen_; }
   void SetAgStatusOpen(bool open) { agStatusOpen_ = open; }
@@ -127,6 +131,7 @@ class Simulation {
   // the run with OB 21.
   bool LoadProgram();
   void StartRun();
+  void CreateDataBlocksFromFiles();
   class RackHost;
   RackContext ConfigContext();
   void CreateRack();
@@ -149,6 +154,7 @@ class Simulation {
   std::filesystem::path directory_ = ".";
   int passDepth_ = 0;
   bool autoMinimize_ = false;
+  bool loadDataBlocks_ = false;
   bool pcStatusOpen_ = false;
   bool agStatusOpen_ = false;
   bool agStatusActive_ = false;

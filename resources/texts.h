@@ -55,6 +55,14 @@ inline constexpr std::string_view kConfigReadError =
 inline constexpr std::string_view kConfigWriteError =
     "Error de escritura de datos\r\nde Configuración del Autómata\r\nen el archivo : ";
 inline constexpr std::string_view kConfigNotSaved = "La configuración no se ha guardado.";
+
+// A data-block file whose line is no constant, at switch-on with data-block
+// loading: "Archivo de datos MOTOR.D05, línea 3:" CR LF the line CR LF CR LF and
+// the consequence.
+inline constexpr std::string_view kDataBlockFile = "Archivo de datos ";
+inline constexpr std::string_view kDataBlockLine = ", línea ";
+inline constexpr std::string_view kDataBlockNotLoaded =
+    "La línea no es una constante: el módulo de datos no se ha cargado.";
 inline constexpr std::string_view kClearConfiguration =
     "Desea BORRAR la configuración\r\nactual del autómata";
 // "El archivo  " + name + kFileExistsAfter.

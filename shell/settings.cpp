@@ -44,6 +44,7 @@ void ForEachKey(S& s, F&& key) {
   key("Varios", "CanalSerie", s.serialPort, Byte);
   key("Varios", "Servidor", s.serverKind, Byte);
   key("Varios", "SalvarDB", s.saveDb, Integer);
+  key("Varios", "CargarDB", s.loadDataBlocks, Integer);
   key("Fuentes", "NombreFuenteEditor", s.editorFont.face, Text);
   key("Fuentes", "TamanoFuenteEditor", s.editorFont.height, Integer);
   key("Fuentes", "NegritaFuenteEditor", s.editorFont.bold, Byte);

@@ -34,10 +34,13 @@ struct Settings {
   WindowPlace rack, pcStatus, agStatus;
   // ConfiguracionStatus
   int pcRows = 1, pcColumns = 1, agRows = 1, agColumns = 1;
-  // Varios: CanalSerie, Servidor, SalvarDB
+  // Varios: CanalSerie, Servidor, SalvarDB, CargarDB
   uint8_t serialPort = 1;
   uint8_t serverKind = 1;
   int saveDb = 0;
+  // Switch-on with a program load creates the data blocks of the program's
+  // data-block files of constants.
+  bool loadDataBlocks = false;
   // Fuentes
   FontDescription editorFont, statusFont;
   bool operator==(const Settings&) const = default;

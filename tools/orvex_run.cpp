@@ -163,6 +163,7 @@ class Runner {
     host_.programPath = program;
     sim_.Parsing().autoSyntax = settings.autoSyntax;
     sim_.SetAutoMinimize(settings.autoMinimize);
+    sim_.SetLoadDataBlocks(settings.loadDataBlocks);
   }
 
   // Runs the script; answers the exit status.

@@ -32,6 +32,7 @@ inline constexpr int kFonts = 406;
 inline constexpr int kStatusPort = 407;
 inline constexpr int kAutoSyntax = 408;
 inline constexpr int kAutoMinimize = 409;
+inline constexpr int kLoadDataBlocks = 410;
 // Simulación
 inline constexpr int kSimulationOn = 211;
 inline constexpr int kSimulationOff = 212;

@@ -125,7 +125,8 @@ void MainWindow::createMenus() {
   // The accelerator table "Ventanas".
   commandAction(cmd::kCascade)->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F5));
   commandAction(cmd::kTile)->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F4));
-  for (int number : {cmd::kAutoSyntax, cmd::kAutoMinimize, cmd::kStepByStep, cmd::kServer})
+  for (int number : {cmd::kAutoSyntax, cmd::kAutoMinimize, cmd::kLoadDataBlocks, cmd::kStepByStep,
+                     cmd::kServer})
     commandAction(number)->setCheckable(true);
   connect(mdi_, &QMdiArea::subWindowActivated, this, &MainWindow::updateMenus);
 }
@@ -203,6 +204,7 @@ void MainWindow::readSettings() {
   statusFont_ = FontFromDescription(settings_.statusFont);
   simulation_.Parsing().autoSyntax = settings_.autoSyntax;
   simulation_.SetAutoMinimize(settings_.autoMinimize);
+  simulation_.SetLoadDataBlocks(settings_.loadDataBlocks);
 }
 
 bool MainWindow::writeSettings() {
@@ -326,6 +328,8 @@ std::optional<CommandState> MainWindow::ownCommandState(int number) const {
       return CommandState{true, settings_.autoSyntax};
     case cmd::kAutoMinimize:
       return CommandState{true, settings_.autoMinimize};
+    case cmd::kLoadDataBlocks:
+      return CommandState{true, settings_.loadDataBlocks};
     case cmd::kSimulationOn:
       return CommandState{!simulation_.Loaded(), false};
     case cmd::kSimulationOff:
@@ -360,6 +364,10 @@ bool MainWindow::handleOwnCommand(int number) {
       break;
     case cmd::kAutoMinimize:
       toggleAutoMinimize();
+      break;
+    case cmd::kLoadDataBlocks:
+      settings_.loadDataBlocks = !settings_.loadDataBlocks;
+      simulation_.SetLoadDataBlocks(settings_.loadDataBlocks);
       break;
     case cmd::kSimulationOn:
       simulation_.On();

@@ -46,6 +46,7 @@ constexpr MenuCommand kConfigurationMenu[] = {
     kSeparator,
     {cmd::kAutoSyntax, "Sinta&xis Automática"},
     {cmd::kAutoMinimize, "&Minimización Automática"},
+    {cmd::kLoadDataBlocks, "Cargar módulos de &datos"},
 };
 
 constexpr MenuCommand kSimulationMenu[] = {

@@ -1,4 +1,5 @@
 #include "blocks/block_file.h"
+#include "blocks/data_block_file.h"
 
 #include <gtest/gtest.h>
 
@@ -179,6 +180,35 @@ TEST(BlockStore, FindLabelCountsAndReportsErrors) {
   EXPECT_EQ(error, 14);
   error = 0;
   EXPECT_EQ(block.FindLabel("m2:", error), 0) << "labels compare case-sensitively";
+}
+
+// A data-block file read as initial values: one constant a line, by the rules
+// of a load's constant; the first bad line stops the file.
+TEST(DataBlockText, ConstantsAndTheFirstBadLine) {
+  struct Case {
+    const char* name;
+    const char* text;
+    std::vector<int16_t> words;
+    int errorLine;
+  };
+  const Case cases[] = {
+      {"every constant form", "KF +100\nKF -1\nKH 00FF\nKM 0000000000000101\nKY 1,2\nKC AB\nKT 100.2\nKZ 123\nKB 7",
+       {100, -1, 0xFF, 5, 0x0102, 0x4142, 0x2100, 0x123, 7}, 0},
+      {"labels, comments and blank lines", "; DB 5\r\n0:  KF +1  ;first\r\n\r\n   \r\n1:  KF +2\r\n",
+       {1, 2}, 0},
+      {"lower case", "kh 00ff\nkc #a#b", {0xFF, 0x6162}, 0},
+      {"an empty file has no words", "", {}, 0},
+      {"a statement", "KF +1\nL KF 2", {}, 2},
+      {"an operand area", "KF +1\nMW 10", {}, 2},
+      {"a constant out of range", "KY 256,0", {}, 1},
+      {"a constant without value", "KF", {}, 1},
+      {"a comment without semicolon", "KF +1 x", {}, 1},
+  };
+  for (const Case& c : cases) {
+    const DataBlockWords read = ParseDataBlockText(c.text);
+    EXPECT_EQ(read.words, c.words) << c.name;
+    EXPECT_EQ(read.errorLine, c.errorLine) << c.name;
+  }
 }
 
 }  // namespace

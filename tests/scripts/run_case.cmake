@@ -3,13 +3,18 @@
 # The program folder named by "# program: PATH" is copied to WORK_DIR first, so
 # that a script may save configuration files without touching the source tree.
 # Without that line the script lies beside its program: the first block file of
-# "# main: NAME" in the script's own folder.
+# "# main: NAME" in the script's own folder. "# ini: LINE" lines (among the
+# first five) make up the settings file the script runs with; without them it
+# is empty.
 file(STRINGS ${SCRIPT} header LIMIT_COUNT 5)
 set(program "")
 set(expected_exit 0)
+set(ini "")
 foreach(line ${header})
   if(line MATCHES "^# program: (.+)$")
     set(program ${CMAKE_MATCH_1})
+  elseif(line MATCHES "^# ini: (.+)$")
+    string(APPEND ini "${CMAKE_MATCH_1}\r\n")
   elseif(line MATCHES "^# exit: ([0-9]+)$")
     set(expected_exit ${CMAKE_MATCH_1})
   endif()
@@ -22,7 +27,7 @@ get_filename_component(program_file ${program} NAME)
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
 file(COPY ${program_dir}/ DESTINATION ${WORK_DIR}/program)
-file(WRITE ${WORK_DIR}/empty.ini "")
+file(WRITE ${WORK_DIR}/empty.ini "${ini}")
 execute_process(
   COMMAND ${RUNNER} --ini ${WORK_DIR}/empty.ini ${WORK_DIR}/program/${program_file} ${SCRIPT}
   WORKING_DIRECTORY ${WORK_DIR}

@@ -21,7 +21,7 @@ constexpr const char* kDefaultsText =
     "\r\n[ConfiguracionStatus]\r\n"
     "FilasStatusPC=1\r\nColumnasStatusPC=1\r\nFilasStatusAG=1\r\nColumnasStatusAG=1\r\n"
     "\r\n[Varios]\r\n"
-    "CanalSerie=1\r\nServidor=1\r\nSalvarDB=0\r\n"
+    "CanalSerie=1\r\nServidor=1\r\nSalvarDB=0\r\nCargarDB=0\r\n"
     "\r\n[Fuentes]\r\n"
     "NombreFuenteEditor=SYSTEM\r\nTamanoFuenteEditor=13\r\n"
     "NegritaFuenteEditor=1\r\nCursivaFuenteEditor=0\r\n"
@@ -96,6 +96,7 @@ TEST(Settings, BytesKeepTheLowBitsAndFlagsAreNonZero) {
       {"CanalSerie=258", "Varios", [](const Settings& s) { return s.serialPort == 2; }},
       {"Servidor=-1", "Varios", [](const Settings& s) { return s.serverKind == 255; }},
       {"SalvarDB=70000", "Varios", [](const Settings& s) { return s.saveDb == 70000; }},
+      {"CargarDB=1", "Varios", [](const Settings& s) { return s.loadDataBlocks; }},
       {"SintaxisON=256", "VentanaPrincipal", [](const Settings& s) { return s.autoSyntax; }},
       {"MinimizaON=-1", "VentanaPrincipal", [](const Settings& s) { return s.autoMinimize; }},
       {"Maximizada=2", "VentanaPrincipal", [](const Settings& s) { return s.maximized == 2; }},

@@ -319,6 +319,9 @@ class MainWindowTest : public QObject {
     QCOMPARE(w.rackWindow()->geometry(), QRect(5, 6, 700, 500));
     w.rackWindow()->setGeometry(15, 25, 640, 420);
     gui.action(cmd::kAutoMinimize)->trigger();
+    QVERIFY(!gui.action(cmd::kLoadDataBlocks)->isChecked());
+    gui.action(cmd::kLoadDataBlocks)->trigger();
+    QVERIFY(gui.simulation().LoadDataBlocks());
     w.move(50, 60);
     w.resize(800, 600);
     QVERIFY(w.close());
@@ -331,6 +334,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(saved.maximized, 0);
     QVERIFY(saved.autoSyntax);
     QVERIFY(saved.autoMinimize);
+    QVERIFY(saved.loadDataBlocks);
     QCOMPARE(saved.rack, (WindowPlace{15, 25, 640, 420}));
     QCOMPARE(saved.pcRows, 3);
     QCOMPARE(saved.saveDb, 7);
@@ -347,6 +351,8 @@ class MainWindowTest : public QObject {
     MainWindow& again = next.start();
     QCOMPARE(QRect(again.pos(), again.size()), QRect(50, 60, 800, 600));
     QVERIFY(next.action(cmd::kAutoMinimize)->isChecked());
+    QVERIFY(next.action(cmd::kLoadDataBlocks)->isChecked());
+    QVERIFY(next.simulation().LoadDataBlocks());
   }
 
   void closingMaximisedOrMinimisedWritesMaximised() {
