@@ -130,6 +130,8 @@ StepPanel::StepPanel(Simulation& simulation, Services& services, QWidget* parent
   run_ = new QPushButton(QStringLiteral("Run"), this);
   run_->setObjectName(QStringLiteral("151"));
   run_->setGeometry(180, 250, 70, 35);
+  // Enter on the focused run button presses it, not the step button.
+  run_->setAutoDefault(true);
   connect(run_, &QPushButton::clicked, this, [this] { simulation_.Resume(); });
   for (QPushButton* button : {step_, run_}) {
     QFont font = button->font();

@@ -1,5 +1,7 @@
 #include "rack/ui/module_commands.h"
 
+#include <vector>
+
 #include "engine/simulation.h"
 #include "platform/ui/commands.h"
 #include "platform/ui/services.h"
@@ -43,25 +45,30 @@ bool ModuleCommands::runDialog(bool digital) {
   return accepted(dialog);
 }
 
-// "Analógico" in the digital dialog empties the slot at once. When no module is
-// stored into that slot afterwards (the analog dialog cancelled, or another slot
-// chosen there), the emptied slot is stored as well, so that its panels close
-// and the rack shows it at once.
+// "Analógico" in the digital dialog empties the slot at once, without a store.
+// Every slot emptied so that no module is stored into it afterwards (the analog
+// dialog cancelled, or another slot chosen there) is stored empty as well, with
+// its param as it was: its panels close and the rack shows it at once.
 void ModuleCommands::runDialogs(bool digital, bool fromCommand) {
-  int emptied = -1;
+  std::vector<int> emptied;
+  int stored = -1;
   for (;;) {
     if (fromCommand) exchange_.kind = 0;
     if (!runDialog(digital)) break;
     if (exchange_.kind >= 0) {
-      if (emptied >= 0 && emptied != exchange_.slot) simulation_.StoreSlot(emptied, 0, 0);
-      if (const auto module = DialogModule(exchange_.slot, exchange_.kind, exchange_.param))
+      if (const auto module = DialogModule(exchange_.slot, exchange_.kind, exchange_.param)) {
         simulation_.StoreSlot(exchange_.slot, module->kind, module->param);
-      return;
+        stored = exchange_.slot;
+      }
+      break;
     }
-    if (digital && exchange_.kind == ModuleExchange::kSwitchToAnalog) emptied = exchange_.slot;
+    if (digital && exchange_.kind == ModuleExchange::kSwitchToAnalog)
+      emptied.push_back(exchange_.slot);
     digital = exchange_.kind == ModuleExchange::kSwitchToDigital;
   }
-  if (emptied >= 0) simulation_.StoreSlot(emptied, 0, 0);
+  for (const int slot : emptied)
+    if (slot != stored)
+      simulation_.StoreSlot(slot, 0, simulation_.Slots().entries[static_cast<size_t>(slot)].param);
 }
 
 }  // namespace orvex

@@ -190,6 +190,24 @@ class ModuleDialogsTest : public QObject {
     QCOMPARE(gui.simulation().Slots().lastRackSlot, 3);  // the motor's slots 0 and 1
     QVERIFY(!gui.rack()->inputPanel(2));
 
+    // Handed back and forth over two slots, then cancelled: both are emptied,
+    // their panels closed and the rack's extent recomputed.
+    gui.simulation().StoreSlot(2, kAnalogIn10V, 4);
+    gui.simulation().StoreSlot(6, kAnalogIn1V, 2);
+    gui.tick();
+    QVERIFY(gui.rack()->inputPanel(6));
+    gui.services.dialogScripts.push_back(Choose(2, {114}));
+    gui.services.dialogScripts.push_back(Choose(-1, {114}));
+    gui.services.dialogScripts.push_back(Choose(6, {114}));
+    gui.services.dialogScripts.push_back(Cancel());
+    gui.window->onCommand(cmd::kDigitalModule);
+    QCOMPARE(Entry(gui, 2).kind, 0);
+    QCOMPARE(Entry(gui, 6).kind, 0);
+    QCOMPARE(Entry(gui, 6).param, 2);
+    QCOMPARE(gui.simulation().Slots().lastRackSlot, 3);
+    QVERIFY(!gui.rack()->inputPanel(2));
+    QVERIFY(!gui.rack()->inputPanel(6));
+
     // "Digital" in the analog dialog hands back to the digital one.
     gui.services.dialogScripts.push_back(Choose(-1, {114}));
     gui.services.dialogScripts.push_back(Choose(7, {103, 108, 110}));
