@@ -262,6 +262,10 @@ StepWindow::StepWindow(Simulation& simulation, Services& services, QWidget* pare
   setObjectName(QStringLiteral("PasoAPaso"));
   setWindowTitle(QStringLiteral("Paso a Paso"));
   setAttribute(Qt::WA_DeleteOnClose);
+  // A window of fixed size has no maximise button.
+  setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint);
   setWidget(panel_);
   setFixedSize(kSize);
 }
@@ -269,6 +273,14 @@ StepWindow::StepWindow(Simulation& simulation, Services& services, QWidget* pare
 void StepWindow::closeFromProgram() {
   closingFromProgram_ = true;
   close();
+}
+
+// The MDI area maximises a child that opens while another one is maximised; this
+// window keeps its fixed size and frame instead.
+void StepWindow::changeEvent(QEvent* event) {
+  QMdiSubWindow::changeEvent(event);
+  if (event->type() == QEvent::WindowStateChange && isMaximized())
+    QMetaObject::invokeMethod(this, &QMdiSubWindow::showNormal, Qt::QueuedConnection);
 }
 
 void StepWindow::closeEvent(QCloseEvent* event) {

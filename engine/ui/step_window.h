@@ -110,6 +110,7 @@ class StepWindow : public QMdiSubWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   StepPanel* panel_;

@@ -224,6 +224,14 @@ class StepWindowTest : public QObject {
     QVERIFY(!gui.memory().stepHalt);
     QVERIFY(!gui.action(cmd::kStepByStep)->isChecked());
 
+    // Opened while the rack is maximised, the window keeps its size and frame.
+    gui.window->rackWindow()->showMaximized();
+    gui.window->onCommand(cmd::kStepByStep);
+    QCoreApplication::processEvents();
+    QVERIFY(!Step(gui)->isMaximized());
+    QCOMPARE(Step(gui)->size(), StepWindow::kSize);
+    gui.window->onCommand(cmd::kStepByStep);
+
     // Off closes it and greys 214.
     gui.window->onCommand(cmd::kStepByStep);
     gui.window->onCommand(cmd::kSimulationOff);
