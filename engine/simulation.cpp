@@ -358,5 +358,8 @@ void Simulation::ClearConfiguration() { orvex::ClearConfiguration(slots_, Config
 void Simulation::StoreSlot(int slot, int kind, int param) {
   orvex::StoreSlot(slots_, slot, kind, param, ConfigContext());
 }
+void Simulation::ClearSlotKind(int slot) {
+  if (slot >= 0 && slot < SlotTable::kSlots) slots_.entries[static_cast<size_t>(slot)].kind = 0;
+}
 
 }  // namespace orvex

@@ -83,6 +83,9 @@ class Simulation {
   void LoadConfiguration();
   void ClearConfiguration();
   void StoreSlot(int slot, int kind, int param);
+  // The digital dialog's hand-over to the analog one empties the slot at once,
+  // before any store: no recompute, no repaint, the panels stay.
+  void ClearSlotKind(int slot);
 
   // The rack window's actions.
   void RackClosedByUser();               // the window closes, then the simulation goes off

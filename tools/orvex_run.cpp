@@ -21,7 +21,9 @@
 #include "blocks/block_file.h"
 #include "platform/host.h"
 #include "engine/simulation.h"
+#include "engine/step_fields.h"
 #include "platform/profile_file.h"
+#include "rack/module_choice.h"
 #include "shell/settings.h"
 #include "status/operand.h"
 
@@ -114,48 +116,6 @@ std::optional<double> ParseSeconds(const std::string& text) {
   }
 }
 
-// The module a dialog stores for a kind and parameter it can be given: digital
-// modules with an LED colour 1..5, analog inputs with 1, 2 or 4 channels (a PT 100
-// input keeps at most 2), analog outputs always with 2, whatever count is chosen.
-// nullopt for anything the dialogs do not offer, or an analog module above slot 7.
-std::optional<SlotEntry> DialogModule(long slot, long kind, long param) {
-  if (slot < 0 || slot >= SlotTable::kSlots) return std::nullopt;
-  const auto entry = [&](long p) {
-    return SlotEntry{static_cast<int16_t>(kind), static_cast<int16_t>(p)};
-  };
-  const bool channels = param == 1 || param == 2 || param == 4;
-  switch (kind) {
-    case kModuleNone:
-      return entry(0);
-    case kDigitalInTrainer:
-    case kDigitalIn8:
-    case kDigitalIn4:
-    case kDigitalOutTrainer:
-    case kDigitalOut8:
-    case kDigitalOut4:
-      if (param >= 1 && param <= 5) return entry(param);
-      return std::nullopt;
-    case kAnalogIn50mV:
-    case kAnalogIn1V:
-    case kAnalogIn10V:
-    case kAnalogIn20mA:
-    case kAnalogIn4To20mA:
-      if (slot < SlotTable::kAnalogSlots && channels) return entry(param);
-      return std::nullopt;
-    case kAnalogInPt100:
-      if (slot < SlotTable::kAnalogSlots && channels) return entry(param == 4 ? 2 : param);
-      return std::nullopt;
-    case kAnalogOut10V:
-    case kAnalogOut20mA:
-    case kAnalogOut1To5V:
-    case kAnalogOut4To20mA:
-      if (slot < SlotTable::kAnalogSlots && channels) return entry(2);
-      return std::nullopt;
-    default:
-      return std::nullopt;
-  }
-}
-
 class Runner {
  public:
   Runner(const std::string& program, const Settings& settings) : sim_(host_) {
@@ -231,8 +191,13 @@ class Runner {
         {"run", "run", 1, 1, &Runner::RunStop},
         {"tick", "tick [N]", 1, 2, &Runner::TickCommand},
         {"wait", "wait SECONDS", 2, 2, &Runner::Wait},
-        {"set", "set OPERAND VALUE", 4, 4, &Runner::Set},
-        {"print", "print OPERAND", 3, 3, &Runner::Print},
+        {"set", "set OPERAND VALUE, set RLO|CC0|CC1|OV 0|1, set ACCU1|ACCU2 VALUE", 3, 4,
+         &Runner::Set},
+        {"print", "print OPERAND, print STEP", 2, 3, &Runner::Print},
+        {"step", "step on|off", 2, 2, &Runner::StepCommand},
+        {"next", "next [N]", 1, 2, &Runner::Next},
+        {"resume", "resume", 1, 1, &Runner::ResumeCommand},
+        {"break", "break BLOCK LINE", 3, 3, &Runner::Break},
         {"expect", "expect OPERAND TEXT", 4, 4, &Runner::Expect},
         {"config", "config SLOT KIND PARAM", 4, 4, &Runner::Config},
         {"scroll", "scroll SLOT CHANNEL POSITION", 4, 4, &Runner::Scroll},
@@ -288,6 +253,7 @@ class Runner {
   }
 
   bool Set(const WordList& w, int line) {
+    if (w.size() == 3) return SetRegister(w, line);
     const auto ref = Operand(w, 1, line);
     if (!ref) return false;
     const auto value = ValidateForceText(ref->kind, DisplayFormat::Decimal, w[3]);
@@ -297,6 +263,11 @@ class Runner {
   }
 
   bool Print(const WordList& w, int line) {
+    if (w.size() == 2) {
+      if (w[1] != "STEP") return Usage(line, "usage: print OPERAND, print STEP");
+      PrintStep();
+      return true;
+    }
     const auto ref = Operand(w, 1, line);
     if (!ref) return false;
     std::printf("%s %s = %s\n", w[1].c_str(), w[2].c_str(), Shown(*ref).c_str());
@@ -355,6 +326,119 @@ class Runner {
         return true;
       }
     return Usage(line, "answer yes|no|cancel|retry|ok");
+  }
+
+  // Step mode: the step window's command, buttons, indicator and fields.
+
+  bool StepCommand(const WordList& w, int line) {
+    if (w[1] != "on" && w[1] != "off") return Usage(line, "usage: step on|off");
+    if (!sim_.Loaded()) return Usage(line, "no program loaded (use 'on' first)");
+    if (sim_.StepMode() != (w[1] == "on")) sim_.ToggleStepMode();
+    return true;
+  }
+
+  bool Next(const WordList& w, int line) {
+    long count = 1;
+    if (w.size() == 2) {
+      const auto v = ParseInt(w[1]);
+      if (!v || *v < 1 || *v > 1'000'000) return Usage(line, "next needs a count");
+      count = *v;
+    }
+    if (!sim_.StepMode()) return Usage(line, "not in step mode (use 'step on' first)");
+    for (long i = 0; i < count && sim_.StepMode(); ++i) NextStatement();
+    return true;
+  }
+
+  bool ResumeCommand(const WordList&, int line) {
+    if (!sim_.StepMode()) return Usage(line, "not in step mode (use 'step on' first)");
+    Settle();
+    if (sim_.StepMode()) sim_.Resume();
+    return true;
+  }
+
+  bool Break(const WordList& w, int line) {
+    if (!sim_.Loaded()) return Usage(line, "no program loaded (use 'on' first)");
+    const std::optional<BlockLine> at = ParseBlockLine(w[1], w[2]);
+    if (!at) return Usage(line, "no such line: " + w[1] + " " + w[2]);
+    sim_.ToggleBreakpoint(at->type, at->number, at->line);
+    return true;
+  }
+
+  // set RLO|CC0|CC1|OV 0|1, set ACCU1|ACCU2 VALUE.
+  bool SetRegister(const WordList& w, int line) {
+    if (const std::optional<StepFlag> flag = StepFlagNamed(w[1])) {
+      if (w[2] != "0" && w[2] != "1") return Usage(line, w[1] + " is 0 or 1");
+      sim_.SetStepFlag(*flag, w[2] == "1");
+      return true;
+    }
+    if (w[1] != "ACCU1" && w[1] != "ACCU2")
+      return Usage(line, "usage: set RLO|CC0|CC1|OV 0|1, set ACCU1|ACCU2 VALUE");
+    const auto value = StepFieldValue(StepFormat::Decimal, w[2]);
+    if (!value) return Usage(line, "value refused for " + w[1] + ": " + w[2]);
+    const PlcMemory& mem = sim_.Memory();
+    if (w[1] == "ACCU1")
+      sim_.SetAccumulators(*value, mem.accu2);
+    else
+      sim_.SetAccumulators(mem.accu1, *value);
+    return true;
+  }
+
+  // Brings the step protocol to rest as a person waits for the window to show
+  // the statement: ticks until the window has been refreshed and waits (after
+  // "step on" or a breakpoint, the tick that refreshes it is still to come). A
+  // button pressed earlier would be undone by that refresh.
+  void Settle() {
+    const PlcMemory& mem = sim_.Memory();
+    for (int i = 0; i < 3 && sim_.StepMode() && (!mem.stepHalt || mem.stepExecuted); ++i) Tick();
+  }
+
+  // The step button, then the ticks that carry one statement out and show the
+  // next one.
+  void NextStatement() {
+    Settle();
+    if (!sim_.StepMode()) return;
+    sim_.Step();
+    Tick();
+    Tick();
+  }
+
+  struct BlockLine {
+    char type;
+    int number;
+    int line;
+  };
+
+  // "OB1", "PB10", "FB2", "SB3" and a line number of that loaded block.
+  std::optional<BlockLine> ParseBlockLine(const std::string& block, const std::string& lineText) {
+    if (block.size() < 3 || block[1] != 'B' || std::string("OPFS").find(block[0]) == std::string::npos)
+      return std::nullopt;
+    const auto number = ParseInt(block.substr(2));
+    const auto line = ParseInt(lineText);
+    if (!number || !line || *number < 0 || *number > 255) return std::nullopt;
+    const BlockRecord* record =
+        sim_.Store() ? sim_.Store()->Find(block[0], static_cast<int>(*number)) : nullptr;
+    if (!record || *line < 1 || *line > record->LineCount()) return std::nullopt;
+    return BlockLine{block[0], static_cast<int>(*number), static_cast<int>(*line)};
+  }
+
+  static std::optional<StepFlag> StepFlagNamed(const std::string& name) {
+    static const std::pair<const char*, StepFlag> kFlags[] = {
+        {"RLO", StepFlag::Rlo}, {"CC0", StepFlag::Cc0}, {"CC1", StepFlag::Cc1}, {"OV", StepFlag::Ov}};
+    for (const auto& [word, flag] : kFlags)
+      if (name == word) return flag;
+    return std::nullopt;
+  }
+
+  // The step window's fields on one line, the accumulators in decimal.
+  void PrintStep() {
+    const StepView v = sim_.RefreshStepView();
+    std::string block = "-";
+    if (v.blockType) block = std::string(1, v.blockType) + "B " + std::to_string(v.blockNumber);
+    std::printf("STEP %s, line %d, \"%s\", ACCU2 = %d, ACCU1 = %d, RLO = %d, CC0 = %d, CC1 = %d, "
+                "OV = %d%s\n",
+                block.c_str(), v.line, v.statement.c_str(), v.accu2, v.accu1, v.rlo, v.cc0, v.cc1,
+                v.ov, v.breakpoint ? ", breakpoint" : "");
+    std::fflush(stdout);
   }
 
   ScriptHost host_;

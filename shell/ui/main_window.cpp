@@ -11,8 +11,10 @@
 #include <QMenuBar>
 #include <QScreen>
 
+#include "engine/ui/step_commands.h"
 #include "platform/ui/pictures.h"
 #include "platform/ui/services.h"
+#include "rack/ui/module_commands.h"
 #include "rack/ui/rack_window.h"
 #include "shell/ui/about_dialog.h"
 #include "platform/ui/commands.h"
@@ -91,6 +93,14 @@ MainWindow::MainWindow(Services& services, MainWindowOptions options, QWidget* p
   }
   connect(&timer1_, &QTimer::timeout, this, &MainWindow::onTimeBaseTick);
   connect(&timer2_, &QTimer::timeout, this, &MainWindow::onEngineTick);
+
+  // Step-by-step window and module dialogs
+  auto step = std::make_unique<StepCommands>(simulation_, services_, mdi_);
+  stepCommands_ = step.get();
+  addCommandTarget(std::move(step));
+  auto modules = std::make_unique<ModuleCommands>(simulation_, services_, this);
+  moduleCommands_ = modules.get();
+  addCommandTarget(std::move(modules));
 }
 
 MainWindow::~MainWindow() {
@@ -491,6 +501,8 @@ void MainWindow::OpenRack() {
   mdi_->addSubWindow(rack);
   rack->placeAtSettings();
   connect(rack, &RackWindow::closedByUser, this, &MainWindow::rackClosedByUser);
+  connect(rack->view(), &RackView::moduleDialogRequested, this,
+          [this](int slot) { moduleCommands_->rackDoubleClick(slot); });
   rack_ = rack;
   rack->show();
 }
@@ -518,5 +530,11 @@ void MainWindow::RepaintRack() {
 void MainWindow::CloseAnalogPanels(int slot) {
   if (rack_) rack_->closePanels(slot);
 }
+
+// Step-by-step window
+
+void MainWindow::OpenStepWindow() { stepCommands_->open(); }
+void MainWindow::CloseStepWindow() { stepCommands_->close(); }
+void MainWindow::RefreshStepWindow() { stepCommands_->refresh(); }
 
 }  // namespace orvex

@@ -29,7 +29,9 @@ class QMenu;
 
 namespace orvex {
 
+class ModuleCommands;
 class Services;
+class StepCommands;
 
 struct MainWindowOptions {
   // LUMET.INI; empty for DefaultSettingsPath().
@@ -110,6 +112,10 @@ class MainWindow : public QMainWindow, public Host {
   void RefreshRack() override;
   void RepaintRack() override;
   void CloseAnalogPanels(int slot) override;
+  // Step-by-step window (engine/ui/step_commands)
+  void OpenStepWindow() override;
+  void CloseStepWindow() override;
+  void RefreshStepWindow() override;
 
  private:
   void createMenus();
@@ -149,6 +155,9 @@ class MainWindow : public QMainWindow, public Host {
                              // maximised nor minimised
   QString presetProgram_;
   bool shutDown_ = false;
+  // Frame-level targets the Host calls and the rack reach (owned by targets_).
+  StepCommands* stepCommands_ = nullptr;
+  ModuleCommands* moduleCommands_ = nullptr;
 };
 
 }  // namespace orvex

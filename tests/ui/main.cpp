@@ -8,6 +8,8 @@ namespace orvex::test {
 int RunMainWindowTests(int argc, char** argv);
 int RunRackWindowTests(int argc, char** argv);
 int RunServicesTests(int argc, char** argv);
+int RunStepWindowTests(int argc, char** argv);
+int RunModuleDialogsTests(int argc, char** argv);
 }  // namespace orvex::test
 
 int main(int argc, char** argv) {
@@ -18,5 +20,7 @@ int main(int argc, char** argv) {
   failed += orvex::test::RunMainWindowTests(argc, argv);
   failed += orvex::test::RunRackWindowTests(argc, argv);
   failed += orvex::test::RunServicesTests(argc, argv);
+  failed += orvex::test::RunStepWindowTests(argc, argv);
+  failed += orvex::test::RunModuleDialogsTests(argc, argv);
   return failed;
 }
