@@ -104,6 +104,9 @@ void SvgLane(const TraceRecorder& recorder, int lane, uint32_t from, uint32_t to
       case TraceSegment::Band:
         out += "<rect x=\"" + Num(s.x0) + "\" y=\"" + Num(yTop) + "\" width=\"" + Num(s.x1 - s.x0) +
                "\" height=\"" + Num(yBottom - yTop) + "\" fill=\"#c9d8f0\" stroke=\"" + kInk + "\"/>\n";
+        for (const TraceSegment::Mark& mark : s.marks)
+          out += "<text x=\"" + Num(mark.x) + "\" y=\"" + Num((yTop + yBottom) / 2 + 4) +
+                 "\" text-anchor=\"middle\">" + Escaped(mark.text) + "</text>\n";
         break;
       case TraceSegment::Word: {
         // A value segment with slanted ends.
@@ -208,6 +211,8 @@ std::vector<TraceSegment> TraceLaneSegments(const TraceRecorder& recorder, int l
   const OperandRef& ref = recorder.Operand(lane);
   const std::vector<TraceChange> changes = recorder.Changes(lane, from, to);
   auto x = [&](uint32_t tick) { return left + static_cast<double>(tick - from) * pixelsPerTick; };
+  // The first change of each band, to label it afterwards.
+  std::vector<size_t> bandStart;
   for (size_t i = 0; i < changes.size(); ++i) {
     TraceSegment s;
     s.x0 = x(changes[i].tick);
@@ -217,18 +222,48 @@ std::vector<TraceSegment> TraceLaneSegments(const TraceRecorder& recorder, int l
       s.kind = TraceSegment::Invalid;
     } else if (IsBitKind(ref.kind)) {
       s.kind = v.value ? TraceSegment::High : TraceSegment::Low;
-    } else if (s.x1 - s.x0 < kTraceNarrowSegment) {
-      s.kind = TraceSegment::Band;
-      if (!out.empty() && out.back().kind == TraceSegment::Band) {
-        out.back().x1 = s.x1;
+    } else {
+      std::string text = TraceValueText(ref, v);
+      const double width = s.x1 - s.x0;
+      const bool fits = width >= TraceLabelWidth(text);
+      TraceSegment* previous = out.empty() ? nullptr : &out.back();
+      if (!fits && previous && previous->kind == TraceSegment::Band) {
+        previous->x1 = s.x1;
         continue;
       }
-    } else {
-      s.kind = TraceSegment::Word;
-      std::string text = TraceValueText(ref, v);
-      if (s.x1 - s.x0 >= 7.0 * static_cast<double>(text.size()) + 6) s.label = std::move(text);
+      if (!fits && previous && previous->kind == TraceSegment::Word && previous->label.empty()) {
+        // Two unlabelled values side by side: a band from the first.
+        previous->kind = TraceSegment::Band;
+        previous->x1 = s.x1;
+        bandStart.push_back(i - 1);
+        continue;
+      }
+      if (fits) {
+        s.kind = TraceSegment::Word;
+        s.label = std::move(text);
+      } else if (width < kTraceNarrowSegment) {
+        s.kind = TraceSegment::Band;
+        bandStart.push_back(i);
+      } else {
+        s.kind = TraceSegment::Word;
+      }
     }
     out.push_back(std::move(s));
+  }
+  // Each band's marks: the value in force at the mark's left end, one after the
+  // other with 12 pixels between them, as many as fit.
+  size_t band = 0;
+  for (TraceSegment& s : out) {
+    if (s.kind != TraceSegment::Band) continue;
+    size_t at = bandStart[band++];
+    for (double pos = s.x0 + 3;;) {
+      while (at + 1 < changes.size() && x(changes[at + 1].tick) <= pos) ++at;
+      std::string text = TraceValueText(ref, changes[at].value);
+      const double width = TraceLabelWidth(text) - 6;
+      if (pos + width > s.x1 - 3) break;
+      s.marks.push_back({pos + width / 2, std::move(text)});
+      pos += width + 12;
+    }
   }
   return out;
 }

@@ -52,14 +52,25 @@ std::string TraceValueText(const OperandRef& ref, const TraceValue& value);
 
 // What a lane draws between two x positions: a bit's low or high line, a
 // word's value segment (label empty when the text does not fit), a band of
-// word values too short to tell apart, or a stretch without a valid reading.
+// word values too short to label one by one, or a stretch without a valid
+// reading. A band is labelled at intervals with the value in force there, so
+// that a timer counting down reads as it counts.
 struct TraceSegment {
   enum Kind { Low, High, Word, Band, Invalid } kind = Low;
   double x0 = 0, x1 = 0;
   std::string label;
+  struct Mark {
+    double x = 0;  // the text's centre
+    std::string text;
+  };
+  std::vector<Mark> marks;  // a band's labels
 };
-// A value segment narrower than this joins its neighbours in a band.
+// A value segment narrower than this joins its neighbours in a band; so do
+// neighbouring segments that are all too short for their labels.
 inline constexpr double kTraceNarrowSegment = 6;
+// The width the diagram reckons a label needs: 7 pixels a character and 6 of
+// margin, for the 12-pixel font of both the window and the SVG.
+inline double TraceLabelWidth(const std::string& text) { return 7.0 * static_cast<double>(text.size()) + 6; }
 // The lane's segments over the ticks [from, to), tick `from` at x = left.
 std::vector<TraceSegment> TraceLaneSegments(const TraceRecorder& recorder, int lane, uint32_t from,
                                             uint32_t to, double left, double pixelsPerTick);

@@ -194,14 +194,18 @@ TEST_F(TraceExportTest, LaneSegmentsAtTwoScales) {
   auto kinds = [&](int lane, double pixelsPerTick) {
     std::string out;
     for (const TraceSegment& s : TraceLaneSegments(r, lane, 0, r.NextTick(), 100, pixelsPerTick))
+    {
       out += std::string(out.empty() ? "" : " ") + "LHWBI"[s.kind] + "@" + Num(s.x0) +
              (s.label.empty() ? "" : "'" + s.label + "'");
+      for (const TraceSegment::Mark& mark : s.marks) out += "[" + mark.text + "@" + Num(mark.x) + "]";
+    }
     return out;
   };
   EXPECT_EQ(kinds(0, 10), "L@100 H@130 L@170");
   EXPECT_EQ(kinds(3, 40), "W@100'150.2' W@180'149.2' W@260'148.2' W@340'147.2' W@420'146.2'");
   EXPECT_EQ(kinds(3, 2), "B@100") << "values 4 pixels apart make one band";
-  EXPECT_EQ(kinds(3, 4), "W@100 W@108 W@116 W@124 W@132") << "too short for their labels";
+  EXPECT_EQ(kinds(3, 4), "B@100") << "too short for their labels, and the band too short for one";
+  EXPECT_EQ(kinds(3, 10), "B@100[150.2@120][148.2@167]") << "the band labelled at intervals";
   EXPECT_EQ(kinds(4, 2), "I@100");
 }
 

@@ -8,6 +8,7 @@ namespace orvex::test {
 int RunMainWindowTests(int argc, char** argv);
 int RunRackWindowTests(int argc, char** argv);
 int RunServicesTests(int argc, char** argv);
+int RunTraceWindowTests(int argc, char** argv);
 }  // namespace orvex::test
 
 int main(int argc, char** argv) {
@@ -18,5 +19,6 @@ int main(int argc, char** argv) {
   failed += orvex::test::RunMainWindowTests(argc, argv);
   failed += orvex::test::RunRackWindowTests(argc, argv);
   failed += orvex::test::RunServicesTests(argc, argv);
+  failed += orvex::test::RunTraceWindowTests(argc, argv);
   return failed;
 }
