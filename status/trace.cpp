@@ -98,6 +98,8 @@ std::vector<TraceChange> TraceRecorder::Changes(int lane, uint32_t from, uint32_
   if (from >= to) return out;
   const Ring& ring = lanes_[static_cast<size_t>(lane)].changes;
   const std::optional<size_t> at = ring.LastAtOrBefore(from);
+  const std::optional<size_t> last = ring.LastAtOrBefore(to - 1);
+  out.reserve(last && at ? *last - *at + 1 : (last ? *last + 2 : 1));
   out.push_back(TraceChange{from, at ? ring[*at].value : TraceValue{}});
   for (size_t i = at ? *at + 1 : 0; i < ring.Size() && ring[i].tick < to; ++i)
     out.push_back(ring[i]);

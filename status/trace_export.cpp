@@ -223,9 +223,11 @@ std::vector<TraceSegment> TraceLaneSegments(const TraceRecorder& recorder, int l
     } else if (IsBitKind(ref.kind)) {
       s.kind = v.value ? TraceSegment::High : TraceSegment::Low;
     } else {
-      std::string text = TraceValueText(ref, v);
+      // Zoomed out, most values are far too short for any label: their text is
+      // not even made.
       const double width = s.x1 - s.x0;
-      const bool fits = width >= TraceLabelWidth(text);
+      std::string text = width >= TraceLabelWidth("0") ? TraceValueText(ref, v) : std::string();
+      const bool fits = !text.empty() && width >= TraceLabelWidth(text);
       TraceSegment* previous = out.empty() ? nullptr : &out.back();
       if (!fits && previous && previous->kind == TraceSegment::Band) {
         previous->x1 = s.x1;

@@ -2,9 +2,10 @@
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 #include "status/trace_export.h"
 
@@ -101,7 +102,13 @@ QImage TraceDiagram::picture() const {
   return image;
 }
 
+void TraceDiagram::sampled() {
+  if (paused_) return;
+  if (static_cast<int64_t>(std::floor(recorder_.NextTick() * pixelsPerTick_)) != paintedColumn_) update();
+}
+
 void TraceDiagram::paintEvent(QPaintEvent*) {
+  paintedColumn_ = static_cast<int64_t>(std::floor(viewEnd() * pixelsPerTick_));
   QPainter p(this);
   paint(p);
 }
@@ -169,27 +176,28 @@ void TraceDiagram::paintLane(QPainter& p, int lane, uint32_t from, uint32_t to) 
   p.setClipRect(QRect(TraceLayout::kLabelWidth, top, plotWidth() + 1, h));
   const int yHigh = top + TraceLayout::kBitInset, yLow = top + h - TraceLayout::kBitInset;
   const int yTop = top + TraceLayout::kWordInset, yBottom = top + h - TraceLayout::kWordInset;
-  QPainterPath bits;
-  bool atLevel = false;
+  std::vector<QRect> bits;
+  std::optional<int> level;  // the y of the bit's line so far
   const QFontMetrics metrics(font());
   for (const TraceSegment& s : TraceLaneSegments(recorder_, lane, from, to, xOfTick(from), pixelsPerTick_)) {
     const double x0 = std::round(s.x0), x1 = std::round(s.x1);
     switch (s.kind) {
       case TraceSegment::Low:
       case TraceSegment::High: {
+        // Two-pixel lines as rectangles: crisp, and far cheaper than a wide
+        // pen's outline when the history is zoomed out to thousands of edges.
         const int y = s.kind == TraceSegment::High ? yHigh : yLow;
-        if (atLevel)
-          bits.lineTo(x0, y);
-        else
-          bits.moveTo(x0, y);
-        bits.lineTo(x1, y);
-        atLevel = true;
+        const int left = static_cast<int>(x0), right = static_cast<int>(x1);
+        if (level && *level != y)
+          bits.push_back(QRect(left - 1, std::min(*level, y) - 1, 2, std::abs(*level - y) + 2));
+        bits.push_back(QRect(left - 1, y - 1, right - left + 2, 2));
+        level = y;
         break;
       }
       case TraceSegment::Invalid:
         p.setPen(QPen(kInvalid, 1, Qt::DashLine));
         p.drawLine(QPointF(x0, mid), QPointF(x1, mid));
-        atLevel = false;
+        level.reset();
         break;
       case TraceSegment::Band:
         p.setPen(kInk);
@@ -217,11 +225,7 @@ void TraceDiagram::paintLane(QPainter& p, int lane, uint32_t from, uint32_t to) 
       }
     }
   }
-  if (!bits.isEmpty()) {
-    p.setPen(QPen(kInk, 2));
-    p.setBrush(Qt::NoBrush);
-    p.drawPath(bits);
-  }
+  for (const QRect& r : bits) p.fillRect(r, kInk);
   p.restore();
 }
 

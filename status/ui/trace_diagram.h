@@ -55,6 +55,10 @@ class TraceDiagram : public QWidget {
   int selectedLane() const { return selected_; }
   void setSelectedLane(int lane);
 
+  // The recorder has a new sample: repaints while live once the newest tick has
+  // moved the picture by a pixel (zoomed out, many ticks share one pixel).
+  void sampled();
+
   // The lanes changed: the height follows their count.
   void lanesChanged();
   // The diagram as shown, on a white image of the widget's size.
@@ -81,6 +85,7 @@ class TraceDiagram : public QWidget {
   bool paused_ = false;
   uint32_t frozenEnd_ = 0;
   std::optional<uint32_t> cursor_;
+  int64_t paintedColumn_ = -1;  // the newest tick's pixel column when last painted
   int selected_ = -1;
 };
 

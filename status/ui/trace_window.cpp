@@ -178,11 +178,16 @@ void TraceWindow::zoom(int steps) {
 }
 
 void TraceWindow::sampled() {
-  if (!diagram_->paused()) diagram_->update();
-  updateScrollBar();
+  diagram_->sampled();
+  // The scroll bar's thumb moves by a pixel only every so many ticks; repainting
+  // it at every tick would cost more than the diagram.
+  const uint32_t held = recorder_.NextTick() - recorder_.FirstTick() + diagram_->visibleTicks();
+  const uint32_t ticksPerPixel = std::max<uint32_t>(1, held / static_cast<uint32_t>(std::max(1, time_->width())));
+  if (recorder_.NextTick() - scrollTick_ >= ticksPerPixel) updateScrollBar();
 }
 
 void TraceWindow::updateScrollBar() {
+  scrollTick_ = recorder_.NextTick();
   const QSignalBlocker block(time_);
   const uint32_t visible = diagram_->visibleTicks();
   const uint32_t last = recorder_.NextTick();

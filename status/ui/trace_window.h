@@ -84,6 +84,7 @@ class TraceWindow : public QMdiSubWindow {
   QToolButton* pause_;
   QScrollBar* time_;
   QLabel* cursorLabel_;
+  uint32_t scrollTick_ = 0;  // the newest tick when the scroll bar was last set
   int bitThird_ = 0, blockThird_ = 2;  // the third field of bits and of DW, kept apart
 };
 
