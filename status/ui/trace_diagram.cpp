@@ -177,7 +177,7 @@ void TraceDiagram::paintLane(QPainter& p, int lane, uint32_t from, uint32_t to) 
   const int yHigh = top + TraceLayout::kBitInset, yLow = top + h - TraceLayout::kBitInset;
   const int yTop = top + TraceLayout::kWordInset, yBottom = top + h - TraceLayout::kWordInset;
   std::vector<QRect> bits;
-  std::optional<int> level;  // the y of the bit's line so far
+  int level = -1;  // the y of the bit's line so far, -1 before it starts
   const QFontMetrics metrics(font());
   for (const TraceSegment& s : TraceLaneSegments(recorder_, lane, from, to, xOfTick(from), pixelsPerTick_)) {
     const double x0 = std::round(s.x0), x1 = std::round(s.x1);
@@ -188,8 +188,8 @@ void TraceDiagram::paintLane(QPainter& p, int lane, uint32_t from, uint32_t to) 
         // pen's outline when the history is zoomed out to thousands of edges.
         const int y = s.kind == TraceSegment::High ? yHigh : yLow;
         const int left = static_cast<int>(x0), right = static_cast<int>(x1);
-        if (level && *level != y)
-          bits.push_back(QRect(left - 1, std::min(*level, y) - 1, 2, std::abs(*level - y) + 2));
+        if (level >= 0 && level != y)
+          bits.push_back(QRect(left - 1, std::min(level, y) - 1, 2, std::abs(level - y) + 2));
         bits.push_back(QRect(left - 1, y - 1, right - left + 2, 2));
         level = y;
         break;
@@ -197,7 +197,7 @@ void TraceDiagram::paintLane(QPainter& p, int lane, uint32_t from, uint32_t to) 
       case TraceSegment::Invalid:
         p.setPen(QPen(kInvalid, 1, Qt::DashLine));
         p.drawLine(QPointF(x0, mid), QPointF(x1, mid));
-        level.reset();
+        level = -1;
         break;
       case TraceSegment::Band:
         p.setPen(kInk);
