@@ -46,6 +46,13 @@ install(FILES resources/orvex.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/appli
 install(FILES resources/icons/orvex.svg
   DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 
+# The windows' benchmarks, on the offscreen platform.
+if(ORVEX_BENCH)
+  find_package(benchmark REQUIRED)
+  add_executable(trace_window_bench bench/ui/trace_window_bench.cpp)
+  target_link_libraries(trace_window_bench PRIVATE orvex_status_ui benchmark::benchmark)
+endif()
+
 # GUI tests: Qt Test on the offscreen platform, dialogs and message boxes scripted.
 file(GLOB ORVEX_GUI_TESTS CONFIGURE_DEPENDS tests/ui/*.cpp tests/ui/*.h)
 add_executable(orvex_gui_tests ${ORVEX_GUI_TESTS})

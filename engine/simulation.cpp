@@ -93,6 +93,7 @@ void Simulation::EngineTick() {
       mem_.outputImage[n + PlcMemory::kShadowOffset] = mem_.outputImage[n];
     }
   }
+  if (tickObserver_) tickObserver_(mem_);
   if (pcStatusOpen_) host_.RefreshPcStatus();
   if (agStatusOpen_) host_.RefreshAgStatus();
   if (serverActive_) host_.PublishItems();

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -127,6 +128,11 @@ class Simulation {
   bool AgStatusActive() const { return agStatusActive_; }
   void SetServerActive(bool active) { serverActive_ = active; }
   bool ServerActive() const { return serverActive_; }
+  // Called at the end of every engine tick, running or not, after the pass and
+  // before the status windows refresh: the timing-diagram recorder samples here.
+  void SetTickObserver(std::function<void(const PlcMemory&)> observer) {
+    tickObserver_ = std::move(observer);
+  }
 
  private:
   // The two halves of On: reads the blocks of the editors and the program's
@@ -162,6 +168,7 @@ class Simulation {
   bool agStatusOpen_ = false;
   bool agStatusActive_ = false;
   bool serverActive_ = false;
+  std::function<void(const PlcMemory&)> tickObserver_;
 };
 
 }  // namespace orvex

@@ -33,3 +33,10 @@ add_test(NAME script.invocation
     -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
     -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/script-work/invocation
     -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/invocation.cmake)
+
+add_test(NAME script.trace_files
+  COMMAND ${CMAKE_COMMAND}
+    -DRUNNER=$<TARGET_FILE:orvex-run>
+    -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
+    -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/script-work/trace_files
+    -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/trace_files.cmake)

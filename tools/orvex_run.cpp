@@ -8,6 +8,7 @@
 // held, 1 when one failed, 2 for a usage error or an unknown command.
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <deque>
 #include <filesystem>
@@ -22,10 +23,13 @@
 #include "platform/host.h"
 #include "engine/simulation.h"
 #include "engine/step_fields.h"
+#include "platform/file_service.h"
 #include "platform/profile_file.h"
 #include "rack/module_choice.h"
 #include "shell/settings.h"
 #include "status/operand.h"
+#include "status/trace.h"
+#include "status/trace_export.h"
 
 namespace orvex {
 namespace {
@@ -124,6 +128,7 @@ class Runner {
     sim_.Parsing().autoSyntax = settings.autoSyntax;
     sim_.SetAutoMinimize(settings.autoMinimize);
     sim_.SetLoadDataBlocks(settings.loadDataBlocks);
+    sim_.SetTickObserver([this](const PlcMemory& mem) { trace_.Sample(mem); });
   }
 
   // Runs the script; answers the exit status.
@@ -202,6 +207,7 @@ class Runner {
         {"config", "config SLOT KIND PARAM", 4, 4, &Runner::Config},
         {"scroll", "scroll SLOT CHANNEL POSITION", 4, 4, &Runner::Scroll},
         {"answer", "answer yes|no|cancel|retry|ok", 2, 2, &Runner::Answer},
+        {"trace", "trace OPERAND...|off|save FILE", 2, SIZE_MAX, &Runner::Trace},
     };
     for (const CommandSpec& command : kCommands) {
       if (w[0] != command.name) continue;
@@ -441,7 +447,41 @@ class Runner {
     std::fflush(stdout);
   }
 
+  // trace OPERAND...: records the operands from the next tick on (tick 0);
+  // trace off: stops recording; trace save FILE: writes what was recorded, as
+  // VCD or SVG by the file's extension.
+  bool Trace(const WordList& w, int line) {
+    if (w[1] == "off" && w.size() == 2) {
+      trace_.Stop();
+      return true;
+    }
+    if (w[1] == "save" && w.size() == 3) {
+      const std::optional<TraceFormat> format = TraceFormatForPath(w[2]);
+      if (!format || *format == TraceFormat::Png)
+        return Usage(line, "trace save writes a .vcd or .svg file: " + w[2]);
+      if (trace_.LaneCount() == 0) return Usage(line, "nothing traced (use 'trace OPERAND...' first)");
+      const uint32_t from = trace_.FirstTick(), to = trace_.NextTick();
+      const std::string bytes =
+          *format == TraceFormat::Vcd ? TraceVcd(trace_, from, to) : TraceSvg(trace_, from, to);
+      const WriteResult written = FileService::Current().Write(w[2], bytes);
+      if (!written) return Usage(line, "cannot write " + w[2] + ": " + written.reason);
+      return true;
+    }
+    if ((w.size() - 1) % 2 != 0) return Usage(line, "usage: trace OPERAND...|off|save FILE");
+    std::vector<OperandRef> operands;
+    for (size_t at = 1; at < w.size(); at += 2) {
+      const auto ref = Operand(w, at, line);
+      if (!ref) return false;
+      operands.push_back(*ref);
+    }
+    if (!trace_.Start(operands))
+      return Usage(line, "trace takes at most " + std::to_string(kTraceMaxLanes) + " operands");
+    return true;
+  }
+
   ScriptHost host_;
+  // Before the simulation, which feeds it at every tick until it is destroyed.
+  TraceRecorder trace_;
   Simulation sim_;
   bool failed_ = false;
 };

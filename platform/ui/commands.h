@@ -41,6 +41,7 @@ inline constexpr int kStepByStep = 214;
 inline constexpr int kBreakpoint = 215;
 inline constexpr int kClearBreakpoints = 216;
 inline constexpr int kServer = 217;
+inline constexpr int kTraceDiagram = 240;  // "Diagrama de tiempos" (status/ui/trace_window.h)
 // Módulos (block transfer)
 inline constexpr int kSend = 501;
 inline constexpr int kReceive = 502;

@@ -19,6 +19,7 @@
 #include "shell/ui/about_dialog.h"
 #include "platform/ui/commands.h"
 #include "shell/ui/menu.h"
+#include "status/ui/trace_window.h"
 
 namespace orvex {
 
@@ -86,6 +87,7 @@ MainWindow::MainWindow(Services& services, MainWindowOptions options, QWidget* p
   mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setCentralWidget(mdi_);
   createMenus();
+  addCommandTarget(std::make_unique<TraceCommands>(simulation_, *mdi_, services_, profile_));
 
   for (QTimer* timer : {&timer1_, &timer2_}) {
     timer->setInterval(50);

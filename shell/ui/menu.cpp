@@ -60,6 +60,8 @@ constexpr MenuCommand kSimulationMenu[] = {
     {cmd::kClearBreakpoints, "C&lear Breakpoints"},
     kSeparator,
     {cmd::kServer, "Ser&vidor"},
+    kSeparator,
+    {cmd::kTraceDiagram, "&Diagrama de tiempos"},
 };
 
 constexpr MenuCommand kTransferMenu[] = {

@@ -59,6 +59,24 @@ expect_run(pt100_keeps_two_channels 2 "line 3: no such channel" ${ini} ${program
 expect_run(analog_output_three 2 "line 1: no such module" ${ini} ${program}
            "@script:config 0 41 3\n")
 
+# Timing diagrams: the trace command's forms and the files it refuses.
+file(MAKE_DIRECTORY ${WORK_DIR}/folder.vcd)
+string(REPEAT "E 0.0 " 33 thirty_three)
+expect_run(trace_alone 2 "line 1: usage: trace OPERAND\\.\\.\\.\\|off\\|save FILE" ${ini} ${program}
+           "@script:trace\n")
+expect_run(trace_half_operand 2 "line 1: usage: trace OPERAND" ${ini} ${program}
+           "@script:trace E 0.0 A\n")
+expect_run(trace_bad_operand 2 "line 1: not an operand: A 200.0" ${ini} ${program}
+           "@script:trace E 0.0 A 200.0\n")
+expect_run(trace_too_many 2 "line 1: trace takes at most 32 operands" ${ini} ${program}
+           "@script:trace ${thirty_three}\n")
+expect_run(trace_save_other_format 2 "line 3: trace save writes a .vcd or .svg file: out.txt" ${ini}
+           ${program} "@script:trace E 0.0\ntick\ntrace save out.txt\n")
+expect_run(trace_save_nothing 2 "line 1: nothing traced" ${ini} ${program}
+           "@script:trace save out.vcd\n")
+expect_run(trace_save_over_a_folder 2 "line 3: cannot write folder.vcd: " ${ini} ${program}
+           "@script:trace E 0.0\ntick\ntrace save folder.vcd\n")
+
 if(failures)
   message(FATAL_ERROR "orvex-run invocations:${failures}")
 endif()

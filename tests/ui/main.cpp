@@ -10,6 +10,7 @@ int RunRackWindowTests(int argc, char** argv);
 int RunServicesTests(int argc, char** argv);
 int RunStepWindowTests(int argc, char** argv);
 int RunModuleDialogsTests(int argc, char** argv);
+int RunTraceWindowTests(int argc, char** argv);
 }  // namespace orvex::test
 
 int main(int argc, char** argv) {
@@ -22,5 +23,6 @@ int main(int argc, char** argv) {
   failed += orvex::test::RunServicesTests(argc, argv);
   failed += orvex::test::RunStepWindowTests(argc, argv);
   failed += orvex::test::RunModuleDialogsTests(argc, argv);
+  failed += orvex::test::RunTraceWindowTests(argc, argv);
   return failed;
 }
