@@ -15,12 +15,12 @@ CellPlace CellPosition(int index, int rows) {
   return {(i / rows) * kCellPitchX + 1, (i % rows) * kCellPitchY + 1};
 }
 
-int ScrollRange(int count, int pitch, int client) {
+int StatusScrollRange(int count, int pitch, int client) {
   return count * pitch - 5 >= client ? count * pitch : 0;
 }
 
-int ScrollMaximum(int count, int pitch, int client) {
-  return std::max(0, ScrollRange(count, pitch, client) - client);
+int StatusScrollMaximum(int count, int pitch, int client) {
+  return std::max(0, StatusScrollRange(count, pitch, client) - client);
 }
 
 }  // namespace orvex

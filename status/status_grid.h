@@ -35,7 +35,7 @@ CellPlace CellPosition(int index, int rows);
 // The scroll range along one side: count cells of the pitch, shown in a client
 // of that size. The whole extent when the cells (less the last margin of 5)
 // do not fit, else 0; the scroll bar's maximum is the range less the client.
-int ScrollRange(int count, int pitch, int client);
-int ScrollMaximum(int count, int pitch, int client);
+int StatusScrollRange(int count, int pitch, int client);
+int StatusScrollMaximum(int count, int pitch, int client);
 
 }  // namespace orvex

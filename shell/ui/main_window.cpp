@@ -20,6 +20,7 @@
 #include "platform/ui/commands.h"
 #include "shell/ui/menu.h"
 #include "status/ui/trace_window.h"
+#include "status/ui/status_commands.h"
 
 namespace orvex {
 
@@ -103,6 +104,18 @@ MainWindow::MainWindow(Services& services, MainWindowOptions options, QWidget* p
   auto modules = std::make_unique<ModuleCommands>(simulation_, services_, this);
   moduleCommands_ = modules.get();
   addCommandTarget(std::move(modules));
+
+  auto status = std::make_unique<StatusCommands>(StatusFrame{
+      *this, *mdi_, simulation_, services_, settings_, profile_, statusFont_,
+      [this](const QFont& font) { setStatusFont(font); },
+      [this](const QString& text) {
+        if (QAction* server = commandAction(cmd::kServer)) server->setText(text);
+      },
+      [this] {
+        if (rack_ && !rack_->isMinimized()) rack_->placeAtSettings();
+      }});
+  statusCommands_ = status.get();
+  addCommandTarget(std::move(status));
 }
 
 MainWindow::~MainWindow() {
@@ -538,5 +551,17 @@ void MainWindow::CloseAnalogPanels(int slot) {
 void MainWindow::OpenStepWindow() { stepCommands_->open(); }
 void MainWindow::CloseStepWindow() { stepCommands_->close(); }
 void MainWindow::RefreshStepWindow() { stepCommands_->refresh(); }
+
+// Status windows
+
+void MainWindow::RefreshPcStatus() { statusCommands_->refreshPcStatus(); }
+void MainWindow::RebuildPcStatus() { statusCommands_->rebuildPcStatus(); }
+void MainWindow::RefreshAgStatus() { statusCommands_->refreshAgStatus(); }
+void MainWindow::PlaceStatusWindows() { statusCommands_->placeStatusWindows(); }
+
+void MainWindow::setStatusFont(const QFont& font) {
+  statusFont_ = font;
+  settings_.statusFont = DescriptionFromFont(font);
+}
 
 }  // namespace orvex

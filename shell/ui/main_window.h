@@ -32,6 +32,7 @@ namespace orvex {
 class ModuleCommands;
 class Services;
 class StepCommands;
+class StatusCommands;
 
 struct MainWindowOptions {
   // LUMET.INI; empty for DefaultSettingsPath().
@@ -87,6 +88,12 @@ class MainWindow : public QMainWindow, public Host {
   QTimer& timeBaseTimer() { return timer1_; }
   QTimer& engineTimer() { return timer2_; }
 
+  // Status windows: their frame-level commands, the settings file their cells
+  // keep their keys in, the status font chosen with 406.
+  StatusCommands& statusCommands() { return *statusCommands_; }
+  ProfileFile& profile() { return profile_; }
+  void setStatusFont(const QFont& font);
+
  public Q_SLOTS:
   // Timer 1 and timer 2.
   void onTimeBaseTick();
@@ -116,6 +123,11 @@ class MainWindow : public QMainWindow, public Host {
   void OpenStepWindow() override;
   void CloseStepWindow() override;
   void RefreshStepWindow() override;
+  // Host: status windows
+  void RefreshPcStatus() override;
+  void RebuildPcStatus() override;
+  void RefreshAgStatus() override;
+  void PlaceStatusWindows() override;
 
  private:
   void createMenus();
@@ -149,6 +161,7 @@ class MainWindow : public QMainWindow, public Host {
   QMenu* windowMenu_ = nullptr;
   QHash<int, QAction*> actions_;
   std::vector<std::unique_ptr<CommandTarget>> targets_;
+  StatusCommands* statusCommands_ = nullptr;  // one of targets_
   QPointer<RackWindow> rack_;
   QPointer<QDialog> about_;  // while the about box is shown
   QRect normalPlace_;        // frame position and inner size when last neither

@@ -51,10 +51,10 @@ TEST(StatusGrid, ClampKeepsRowsAndCutsColumns) {
 }
 
 TEST(StatusGrid, ScrollsOnlyWhenTheCellsDoNotFit) {
-  EXPECT_EQ(ScrollRange(2, 170, 335), 340);  // 335 wide: 340 − 5 reaches it
-  EXPECT_EQ(ScrollRange(2, 170, 336), 0);
-  EXPECT_EQ(ScrollMaximum(3, 170, 300), 210);
-  EXPECT_EQ(ScrollMaximum(1, 95, 200), 0);
+  EXPECT_EQ(StatusScrollRange(2, 170, 335), 340);  // 335 wide: 340 − 5 reaches it
+  EXPECT_EQ(StatusScrollRange(2, 170, 336), 0);
+  EXPECT_EQ(StatusScrollMaximum(3, 170, 300), 210);
+  EXPECT_EQ(StatusScrollMaximum(1, 95, 200), 0);
 }
 
 // ---- The display's glyphs

@@ -11,6 +11,7 @@ int RunServicesTests(int argc, char** argv);
 int RunStepWindowTests(int argc, char** argv);
 int RunModuleDialogsTests(int argc, char** argv);
 int RunTraceWindowTests(int argc, char** argv);
+int RunStatusWindowTests(int argc, char** argv);
 }  // namespace orvex::test
 
 int main(int argc, char** argv) {
@@ -24,5 +25,6 @@ int main(int argc, char** argv) {
   failed += orvex::test::RunStepWindowTests(argc, argv);
   failed += orvex::test::RunModuleDialogsTests(argc, argv);
   failed += orvex::test::RunTraceWindowTests(argc, argv);
+  failed += orvex::test::RunStatusWindowTests(argc, argv);
   return failed;
 }

@@ -95,7 +95,7 @@ class MainWindowTest : public QObject {
     QVERIFY(!gui.action(cmd::kSimulationOff)->isEnabled());
     QVERIFY(!gui.action(cmd::kStepByStep)->isEnabled());
     // Commands that nobody handles yet stay greyed.
-    for (int n : {cmd::kNew, cmd::kPrint, cmd::kServer, cmd::kAgStatus})
+    for (int n : {cmd::kNew, cmd::kPrint, cmd::kServer, cmd::kAgRun})
       QVERIFY2(!gui.action(n)->isEnabled(), qPrintable(QString::number(n)));
     QVERIFY(gui.action(cmd::kDigitalModule)->isEnabled());
     QVERIFY(gui.action(cmd::kAnalogModule)->isEnabled());
