@@ -12,6 +12,7 @@ int RunStepWindowTests(int argc, char** argv);
 int RunModuleDialogsTests(int argc, char** argv);
 int RunTraceWindowTests(int argc, char** argv);
 int RunStatusWindowTests(int argc, char** argv);
+int RunAgStatusWindowTests(int argc, char** argv);
 }  // namespace orvex::test
 
 int main(int argc, char** argv) {
@@ -26,5 +27,6 @@ int main(int argc, char** argv) {
   failed += orvex::test::RunModuleDialogsTests(argc, argv);
   failed += orvex::test::RunTraceWindowTests(argc, argv);
   failed += orvex::test::RunStatusWindowTests(argc, argv);
+  failed += orvex::test::RunAgStatusWindowTests(argc, argv);
   return failed;
 }
