@@ -13,6 +13,8 @@ int RunModuleDialogsTests(int argc, char** argv);
 int RunTraceWindowTests(int argc, char** argv);
 int RunStatusWindowTests(int argc, char** argv);
 int RunAgStatusWindowTests(int argc, char** argv);
+int RunForceDialogTests(int argc, char** argv);
+int RunStatusConfigDialogTests(int argc, char** argv);
 }  // namespace orvex::test
 
 int main(int argc, char** argv) {
@@ -28,5 +30,7 @@ int main(int argc, char** argv) {
   failed += orvex::test::RunTraceWindowTests(argc, argv);
   failed += orvex::test::RunStatusWindowTests(argc, argv);
   failed += orvex::test::RunAgStatusWindowTests(argc, argv);
+  failed += orvex::test::RunForceDialogTests(argc, argv);
+  failed += orvex::test::RunStatusConfigDialogTests(argc, argv);
   return failed;
 }
