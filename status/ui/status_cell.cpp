@@ -155,7 +155,13 @@ void StatusCell::drawDisplay(const DisplayDraw& draw) {
                  QRectF(glyph.sourceX * ratio, 0, kGlyphWidth * ratio, kGlyphHeight * ratio));
   }
   p.end();
-  update(QRect(QPoint(0, kDisplayTop), kDisplay));
+  // Glyphs alone change only their band; the whole display after the ground was
+  // painted. The display's last rows lie under the radios, which then need not
+  // be drawn again on every change of a value.
+  if (draw.erase)
+    update(QRect(QPoint(0, kDisplayTop), kDisplay));
+  else
+    update(QRect(0, kGlyphTop, kDisplay.width(), kGlyphHeight));
 }
 
 void StatusCell::paintEvent(QPaintEvent*) {
