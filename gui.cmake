@@ -51,6 +51,9 @@ if(ORVEX_BENCH)
   find_package(benchmark REQUIRED)
   add_executable(trace_window_bench bench/ui/trace_window_bench.cpp)
   target_link_libraries(trace_window_bench PRIVATE orvex_status_ui benchmark::benchmark)
+  # The whole program with the rack and a status window of 50 cells.
+  add_executable(status_cpu_bench bench/ui/status_cpu_bench.cpp)
+  target_link_libraries(status_cpu_bench PRIVATE orvex_shell_ui benchmark::benchmark)
 endif()
 
 # GUI tests: Qt Test on the offscreen platform, dialogs and message boxes scripted.
