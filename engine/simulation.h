@@ -19,6 +19,7 @@
 #include "rack/rack_model.h"
 #include "rack/rack_refresh.h"
 #include "rack/slot_table.h"
+#include "status/operand.h"
 
 namespace orvex {
 
@@ -104,6 +105,9 @@ class Simulation {
   // The rack window's refresh: what to draw, with the shadow copies updated to
   // what is then shown (rack/rack_refresh.h).
   RackChanges RefreshRack(bool complete) { return RefreshRackImages(mem_, slots_, rack_, complete); }
+  // The force dialog's write of an accepted value (status/operand.h): false,
+  // changing nothing, for a timer without record or a missing data word.
+  bool Force(const OperandRef& ref, const ForceValue& value) { return ApplyForce(mem_, ref, value); }
   const BlockStore* Store() const { return store_.get(); }
   BlockStore* Store() { return store_.get(); }
   ParseOptions& Parsing() { return parse_; }

@@ -82,7 +82,7 @@ void ForceSimulationOperand(Simulation& simulation, Services& services, const Op
   ForceDialog dialog(ref, format, QString::fromStdString(current), parent);
   if (services.execDialog(dialog) != QDialog::Accepted || !dialog.accepted()) return;
   // A timer without record and a missing data word stay as they are.
-  ApplyForce(simulation.Memory(), ref, *dialog.accepted());
+  simulation.Force(ref, *dialog.accepted());
 }
 
 void ForceControllerOperand(ControllerStatus& link, int port, Services& services,
