@@ -6,7 +6,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QToolButton>
 
+#include "platform/ui/pictures.h"
 #include "shell/settings.h"
 #include "status/controller_status.h"
 
@@ -58,6 +60,19 @@ StatusConfigDialog::StatusConfigDialog(Settings& settings, std::function<void(in
   }
 
   auto* layout = new QGridLayout(this);
+  // Pictures over the two columns that only tell them apart: the PC showing a
+  // controller's values over the simulation's grid (353), the controller over
+  // its own (351). They do nothing when pressed.
+  const std::pair<const char*, const char*> pictures[2] = {{"353", "STATUS"}, {"351", "ZIZIZEZU"}};
+  for (int column = 0; column < 2; ++column) {
+    auto* picture = new QToolButton(this);
+    picture->setObjectName(QString::fromLatin1(pictures[column].first));
+    picture->setIcon(NamedIcon(QString::fromLatin1(pictures[column].second)));
+    picture->setIconSize(QSize(48, 48));
+    picture->setAutoRaise(true);
+    picture->setFocusPolicy(Qt::NoFocus);
+    layout->addWidget(picture, 0, column, Qt::AlignHCenter);
+  }
   auto addFrame = [&](const char* title, int column, std::initializer_list<std::pair<const char*, Selector>> rows) {
     auto* box = new QGroupBox(QString::fromUtf8(title), this);
     auto* grid = new QGridLayout(box);
@@ -68,7 +83,7 @@ StatusConfigDialog::StatusConfigDialog(Settings& settings, std::function<void(in
       grid->addWidget(bars_[which], row, 2);
       ++row;
     }
-    layout->addWidget(box, column < 2 ? 0 : 1, column % 2);
+    layout->addWidget(box, column < 2 ? 1 : 2, column % 2);
   };
   addFrame("Status Simulación", 0, {{"Filas:", PcRows}, {"Columnas:", PcColumns}});
   addFrame("Status Autómata", 1, {{"Filas:", AgRows}, {"Columnas:", AgColumns}});
@@ -80,7 +95,7 @@ StatusConfigDialog::StatusConfigDialog(Settings& settings, std::function<void(in
   buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Cancelar"));
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-  layout->addWidget(buttons, 2, 0, 1, 2);
+  layout->addWidget(buttons, 3, 0, 1, 2);
 }
 
 int& StatusConfigDialog::gridValue(Selector which) const {
