@@ -4,14 +4,11 @@
 //
 // Until a real link is attached the program holds NoControllerStatus, whose
 // every operation fails: the status window then switches acquisition off at the
-// first refresh, as it does for any failing link. Tests script the answers with
-// ScriptedControllerStatus.
+// first refresh, as it does for any failing link.
 #pragma once
 
 #include <array>
-#include <map>
 #include <string>
-#include <vector>
 
 namespace orvex {
 
@@ -50,25 +47,6 @@ class NoControllerStatus : public ControllerStatus {
   void StatusStop(StatusRequestTable&) override {}
   bool Force(const StatusRequestEntry&, int) override { return false; }
   void Abort() override {}
-};
-
-// A controller for tests: answers the values set in `values` by operand name
-// (0 for names it does not know), fails where told to, and records every call.
-class ScriptedControllerStatus : public ControllerStatus {
- public:
-  bool StatusStart(StatusRequestTable& table, int port) override;
-  bool StatusRead(StatusRequestTable& table) override;
-  void StatusStop(StatusRequestTable& table) override;
-  bool Force(const StatusRequestEntry& entry, int port) override;
-  void Abort() override { calls.push_back("Abort"); }
-
-  std::map<std::string, double> values;
-  bool failStart = false;
-  bool failRead = false;
-  // "Start 1", "Read", "Stop", "Force MB 007 = 5 on 2", "Abort", in order.
-  std::vector<std::string> calls;
-  std::vector<std::string> startedNames;  // the table's names at the last start
-  std::vector<StatusRequestEntry> forced;
 };
 
 }  // namespace orvex

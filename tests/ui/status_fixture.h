@@ -7,6 +7,7 @@
 #include <string>
 
 #include "gui_fixture.h"
+#include "scripted_controller.h"
 #include "platform/ui/pictures.h"
 #include "status/digit_layout.h"
 #include "status/ui/status_cell.h"
