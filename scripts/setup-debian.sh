@@ -20,5 +20,10 @@ fi
 if ! locale -a 2>/dev/null | grep -qi '^es_ES\.utf-\?8$'; then
   SUDO=""
   if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-  $SUDO localedef -i es_ES -f UTF-8 es_ES.UTF-8 || true
+  $SUDO localedef -i es_ES -f UTF-8 es_ES.UTF-8
+fi
+# The decimal-comma tests fail in CI without it, rather than skip.
+if ! locale -a 2>/dev/null | grep -qi '^es_ES\.utf-\?8$'; then
+  echo "setup-debian.sh: the locale es_ES.UTF-8 could not be made" >&2
+  exit 1
 fi

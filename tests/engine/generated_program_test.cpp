@@ -1,6 +1,12 @@
 // The benchmark's generated program (1206 statements of bit logic and word
 // operations) against the same statements compiled as C++: scan after scan, the
 // interpreter must leave every operand and register as the compiled code does.
+//
+// The compiled reference is written from the interpreter's own rules (it works
+// out the condition codes by the same formulas), so this checks the decoded fast
+// path against a plain statement-by-statement reading of the same rules, not the
+// rules themselves: those are checked by the tables of bit_logic_test.cpp,
+// word_ops_test.cpp, timer_test.cpp and flow_test.cpp.
 #include <gtest/gtest.h>
 
 #include <memory>

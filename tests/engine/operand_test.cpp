@@ -66,7 +66,7 @@ TEST(BitAddress, ReadsAPointWhateverTheNumericLocale) {
   std::optional<double> t, e;
   {
     test::CommaLocale comma;
-    if (!comma.Active()) GTEST_SKIP() << "no locale with a decimal comma is installed";
+    ORVEX_REQUIRE_COMMA_LOCALE(comma);
     a = ParseBitAddress("1.5");
     t = ParseRealNumber("250.1");
     e = ParseRealNumber("1.5E1");

@@ -287,7 +287,7 @@ TEST(RackModel, WriteAnalogInputsFillsTheConfiguredChannelsOnly) {
 
 TEST(AnalogInput, DisplayTextKeepsItsPointUnderACommaLocale) {
   test::CommaLocale comma;
-  if (!comma.Active()) GTEST_SKIP() << "no locale with a decimal comma is installed";
+  ORVEX_REQUIRE_COMMA_LOCALE(comma);
   EXPECT_EQ(ReadAnalogInput(kAnalogIn10V, 2048).text, " 10.000");
   EXPECT_EQ(ReadAnalogOutput(kAnalogOut10V, 0x5000).text, " 12.500");
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <clocale>
+#include <cstdlib>
 #include <string>
 
 namespace orvex::test {
@@ -30,5 +31,15 @@ class CommaLocale {
   std::string saved_;
   bool active_ = false;
 };
+
+// CI installs a Spanish locale (scripts/setup-debian.sh), so a missing one there
+// is a fault of the set-up, not a reason to skip; elsewhere the test skips.
+#define ORVEX_REQUIRE_COMMA_LOCALE(comma)                                        \
+  do {                                                                           \
+    if (!(comma).Active()) {                                                     \
+      if (std::getenv("CI")) FAIL() << "no locale with a decimal comma in CI";   \
+      GTEST_SKIP() << "no locale with a decimal comma is installed";             \
+    }                                                                            \
+  } while (false)
 
 }  // namespace orvex::test

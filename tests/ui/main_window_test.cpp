@@ -178,8 +178,9 @@ class MainWindowTest : public QObject {
     bool runningWhileShown = true;
     int outputWhileShown = -1;
     gui.services.whileShown = [&] {
-      // The engine timer's own handler is still running: only the relay ticks.
-      QTest::qWait(300);
+      // The engine timer's own handler is still running: only the relay ticks
+      // can carry out the stop.
+      (void)QTest::qWaitFor([&] { return gui.memory().simulationRunning == 0; }, 5000);
       runningWhileShown = gui.memory().simulationRunning != 0;
       outputWhileShown = gui.memory().outputImage[1];
     };

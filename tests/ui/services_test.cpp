@@ -22,9 +22,23 @@ class ServicesTest : public QObject {
     int width = 0;
     int captionWidth = 0;
     QString text;
-    QTimer::singleShot(0, [&] {
+    bool shown = false;
+    // Looks for the box until it is up; a box that never shows ends the wait at
+    // once with a failure instead of hanging until the test's time-out.
+    QTimer poll;
+    int tries = 0;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
       auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (!box) return;
+      if (!box) {
+        if (++tries < 300) return;
+        poll.stop();
+        for (QWidget* w : QApplication::topLevelWidgets())
+          if (auto* other = qobject_cast<QMessageBox*>(w)) other->reject();
+        return;
+      }
+      poll.stop();
+      shown = true;
       width = box->width();
       QFont bold = box->font();
       bold.setBold(true);
@@ -32,9 +46,12 @@ class ServicesTest : public QObject {
       text = box->text();
       box->buttons().front()->click();
     });
+    poll.start();
     const int answer = services.messageBox(
         nullptr, QStringLiteral("      : SPA = M1\r\n\r\nTiempo de ciclo excedido"), caption,
         mb::kOk);
+    poll.stop();
+    QVERIFY2(shown, "the box was not shown");
     QCOMPARE(answer, mb::kIdOk);
     QCOMPARE(text, QStringLiteral("      : SPA = M1\n\nTiempo de ciclo excedido"));
     // Room for the caption and the title bar's icon and buttons beside it.
