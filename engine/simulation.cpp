@@ -51,7 +51,7 @@ Simulation::Simulation(Host& host)
 Simulation::~Simulation() = default;
 
 RackContext Simulation::ConfigContext() {
-  return RackContext{*rackHost_, directory_, programName_, mem_.rackOpen != 0};
+  return RackContext{*rackHost_, directory_, programName_, mem_.rackOpen != 0, defaultFolder_};
 }
 
 const BlockRecord* Simulation::MainBlock() const {

@@ -79,6 +79,10 @@ class Simulation {
   void ChooseProgram(const ProgramChoice& choice);
   const std::string& ProgramName() const { return programName_; }
   const std::filesystem::path& Directory() const { return directory_; }
+  // The folder whose ZIZIZEZU.CFG stands in for a program folder without one.
+  void SetDefaultConfigurationFolder(std::filesystem::path folder) {
+    defaultFolder_ = std::move(folder);
+  }
 
   // Module configuration: commands 403, 404, 405 and the module dialogs.
   void SaveConfiguration();
@@ -165,6 +169,7 @@ class Simulation {
   PassContext engine_{mem_};
   std::string programName_;
   std::filesystem::path directory_ = ".";
+  std::filesystem::path defaultFolder_;
   int passDepth_ = 0;
   bool autoMinimize_ = false;
   bool loadDataBlocks_ = false;

@@ -121,6 +121,19 @@ std::string ConfigurationBytes(const SlotTable& table) {
   return bytes;
 }
 
+std::string DefaultRackBytes() {
+  SlotTable table;
+  table.entries[0] = {kDigitalInTrainer, 2};
+  table.entries[1] = {kDigitalOutTrainer, 3};
+  table.lastRackSlot = ExtentOf(table);
+  return ConfigurationBytes(table);
+}
+
+WriteResult EnsureDefaultConfiguration(const fs::path& folder) {
+  if (FindFileNoCase(folder, kDefaultConfigurationFile)) return {};
+  return FileService::Current().Write(folder / kDefaultConfigurationFile, DefaultRackBytes());
+}
+
 void RecomputeExtent(SlotTable& table, const RackContext& ctx) {
   table.lastRackSlot = ExtentOf(table);
   if (table.lastRackSlot == 1 && table.entries[0].kind == 0) {
@@ -130,7 +143,9 @@ void RecomputeExtent(SlotTable& table, const RackContext& ctx) {
 }
 
 bool LoadDefaultConfiguration(SlotTable& table, const RackContext& ctx) {
-  const auto file = FindFileNoCase(ctx.directory, kDefaultConfigurationFile);
+  auto file = FindFileNoCase(ctx.directory, kDefaultConfigurationFile);
+  if (!file && !ctx.defaultFolder.empty())
+    file = FindFileNoCase(ctx.defaultFolder, kDefaultConfigurationFile);
   if (!file) return false;
   switch (ReadConfigurationFile(table, *file, ctx)) {
     case ReadOutcome::Unopened:

@@ -9,7 +9,9 @@
 // The .CFG file is a headerless sequence of 6-byte records of three little-endian
 // int16 (slot, kind, param), one per configured slot in ascending order.
 // "ZIZIZEZU.CFG" in the same folder holds the default configuration, read whenever
-// a change leaves the rack without any module.
+// a change leaves the rack without any module. A folder without one falls back on
+// the ZIZIZEZU.CFG of the settings folder, so that a new program in a folder of
+// its own still gets modules.
 #pragma once
 
 #include <array>
@@ -18,6 +20,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file_service.h"
 #include "platform/host.h"
 
 namespace orvex {
@@ -77,6 +80,9 @@ struct RackContext {
   std::filesystem::path directory;  // the "current directory"
   std::string programName;          // ProgramName, may be empty
   bool rackOpen = false;
+  // Where ZIZIZEZU.CFG is looked for when directory has none (the settings
+  // folder); empty for no fallback.
+  std::filesystem::path defaultFolder;
 };
 
 inline constexpr const char* kDefaultConfigurationFile = "ZIZIZEZU.CFG";
@@ -85,8 +91,8 @@ inline constexpr const char* kDefaultConfigurationFile = "ZIZIZEZU.CFG";
 // after it below slot 33. When no module is configured at all it reads the
 // default configuration and recomputes once more.
 void RecomputeExtent(SlotTable&, const RackContext&);
-// Replaces the table with "ZIZIZEZU.CFG" of the current directory; does not
-// recompute. A missing file changes nothing and is silent; an invalid record is
+// Replaces the table with "ZIZIZEZU.CFG" of the current directory, or of
+// defaultFolder when the current directory has none; does not recompute. A missing file changes nothing and is silent; an invalid record is
 // reported and stops the reading. Answers true when the file was read whole.
 bool LoadDefaultConfiguration(SlotTable&, const RackContext&);
 // Command 403: writes the configured slots 0..lastRackSlot to ProgramName + ".CFG",
@@ -104,6 +110,13 @@ void ClearConfiguration(SlotTable&, const RackContext&);
 // The result of a module dialog for one slot. Slots outside 0..33 and analog
 // codes above slot 7 are refused.
 void StoreSlot(SlotTable&, int slot, int kind, int param, const RackContext&);
+
+// The default rack of a first start: a digital input trainer in slot 0 and a
+// digital output trainer in slot 1, as examples/ZIZIZEZU.CFG holds it.
+std::string DefaultRackBytes();
+// Writes DefaultRackBytes() as ZIZIZEZU.CFG into folder unless a file of that
+// name (in any case) is there already; a failed write is answered, not shown.
+WriteResult EnsureDefaultConfiguration(const std::filesystem::path& folder);
 
 // The file's content for the table: one record for each slot 0..lastRackSlot
 // whose kind is above 0.

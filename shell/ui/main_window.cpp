@@ -202,6 +202,7 @@ bool MainWindow::setUp() {
     return false;
   }
   readSettings();
+  prepareDefaultRack();
   // The controller's memory is clear: the simulation clears it when it is made.
   updateMenus();
   // The position is the frame's, as the settings keep it: the title bar of a
@@ -230,6 +231,21 @@ void MainWindow::readSettings() {
   simulation_.Parsing().autoSyntax = settings_.autoSyntax;
   simulation_.SetAutoMinimize(settings_.autoMinimize);
   simulation_.SetLoadDataBlocks(settings_.loadDataBlocks);
+}
+
+// The settings folder keeps a ZIZIZEZU.CFG of its own, made at the first start,
+// for program folders that have neither their .CFG nor a default.
+void MainWindow::prepareDefaultRack() {
+  std::filesystem::path folder = settingsPath_.parent_path();
+  if (folder.empty()) folder = ".";
+  simulation_.SetDefaultConfigurationFolder(folder);
+  if (const WriteResult written = EnsureDefaultConfiguration(folder); !written)
+    services_.messageBox(this,
+                         QStringLiteral("No se puede escribir el fichero de configuración\r\n") +
+                             QString::fromStdString((folder / kDefaultConfigurationFile).string()) +
+                             QStringLiteral("\r\n(") + QString::fromStdString(written.reason) +
+                             QStringLiteral(")"),
+                         QStringLiteral("ERROR"), mb::kOk | mb::kIconStop);
 }
 
 bool MainWindow::writeSettings() {

@@ -136,6 +136,7 @@ class MainWindow : public QMainWindow, public Host {
   std::optional<CommandState> ownCommandState(int number) const;
   bool createSystemTimer(QTimer& timer, const char* caption);
   void readSettings();
+  void prepareDefaultRack();
   bool writeSettings();
   bool closeAll();
   void chooseFonts();

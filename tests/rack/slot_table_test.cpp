@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <fstream>
 #include <initializer_list>
+#include <iterator>
 
 #include "platform/file_service.h"
 #include "support/program.h"
@@ -53,7 +54,7 @@ class ConfigFolder : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir); }
 
   RackContext Context(bool rackOpen = false, std::string program = "MOTOR") {
-    return RackContext{host, dir, std::move(program), rackOpen};
+    return RackContext{host, dir, std::move(program), rackOpen, {}};
   }
   void Write(const std::string& name, const std::string& bytes) {
     std::ofstream(dir / name, std::ios::binary) << bytes;
@@ -341,6 +342,56 @@ TEST_F(ConfigFolder, BrokenDefaultFileIsReportedByItsName) {
   EXPECT_EQ(t.lastRackSlot, 1);
   EXPECT_EQ(Modules(t), "0:11/1 ");
   EXPECT_EQ(host.boxes.size(), 2u);
+}
+
+// A program in a folder of its own: neither its .CFG nor a ZIZIZEZU.CFG beside
+// it, so the settings folder's default fills the rack; a default beside the
+// program, or the program's own .CFG, still wins.
+TEST_F(ConfigFolder, TheSettingsFolderDefaultStandsInForAFolderWithoutOne) {
+  const fs::path settings = dir / "settings";
+  fs::create_directory(settings);
+  ASSERT_TRUE(EnsureDefaultConfiguration(settings));
+  EXPECT_EQ(Read("settings/ZIZIZEZU.CFG"), Records({0, 11, 2, 1, 21, 3}));
+  {
+    std::ifstream example(ORVEX_SOURCE_DIR "/examples/ZIZIZEZU.CFG", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(example), {}), DefaultRackBytes());
+  }
+  RackContext ctx = Context(true);
+  ctx.defaultFolder = settings;
+
+  struct Row {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> files;
+    const char* modules;
+  } rows[] = {
+      {"only the settings default", {}, "0:11/2 1:21/3 "},
+      {"a default beside the program", {{"zizizezu.cfg", Records({0, 12, 1})}}, "0:12/1 "},
+      {"the program's own file", {{"MOTOR.CFG", Records({2, 22, 4})}}, "2:22/4 "},
+  };
+  for (const Row& row : rows) {
+    for (const auto& [name, bytes] : row.files) Write(name, bytes);
+    SlotTable t;
+    LoadConfiguration(t, ctx);
+    EXPECT_EQ(Modules(t), row.modules) << row.name;
+    for (const auto& [name, bytes] : row.files) fs::remove(dir / name);
+  }
+  EXPECT_TRUE(host.boxes.empty());
+
+  // Present already, in any case of its name: left as it is.
+  fs::remove(settings / "ZIZIZEZU.CFG");
+  std::ofstream(settings / "zizizezu.cfg", std::ios::binary) << "";
+  ASSERT_TRUE(EnsureDefaultConfiguration(settings));
+  EXPECT_EQ(Read("settings/zizizezu.cfg"), "");
+  EXPECT_FALSE(fs::exists(settings / "ZIZIZEZU.CFG"));
+}
+
+TEST_F(ConfigFolder, AFailedWriteOfTheDefaultIsAnswered) {
+  FullDisk disk;
+  ScopedFileService scoped(disk);
+  const WriteResult result = EnsureDefaultConfiguration(dir);
+  EXPECT_FALSE(result);
+  EXPECT_EQ(result.reason, std::strerror(ENOSPC));
+  EXPECT_EQ(Files(), std::vector<std::string>{});
 }
 
 // --- module dialogs -------------------------------------------------------

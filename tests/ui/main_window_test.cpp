@@ -387,10 +387,38 @@ class MainWindowTest : public QObject {
     failing.options.settingsPath =
         QFile::encodeName(gui.dir.filePath(QStringLiteral("blocked/LUMET.INI"))).toStdString();
     MainWindow& w = failing.start();
-    QVERIFY(w.close());
+    // The default rack beside the settings cannot be made either, and says so.
     QCOMPARE(failing.services.boxes.size(), size_t{1});
-    QCOMPARE(failing.services.boxes[0].caption, QStringLiteral("ERROR"));
-    QCOMPARE(failing.services.boxes[0].style, mb::kOk | mb::kIconStop);
+    QVERIFY(failing.services.boxes[0].text.contains(QStringLiteral("ZIZIZEZU.CFG")));
+    QVERIFY(w.close());
+    QCOMPARE(failing.services.boxes.size(), size_t{2});
+    QCOMPARE(failing.services.boxes[1].caption, QStringLiteral("ERROR"));
+    QCOMPARE(failing.services.boxes[1].style, mb::kOk | mb::kIconStop);
+    QVERIFY(failing.services.boxes[1].text.contains(QStringLiteral("LUMET.INI")));
+  }
+
+  // A first start puts the default rack beside the settings; a new program in a
+  // folder of its own, without any .CFG, then gets its modules.
+  void aNewProgramInItsOwnFolderGetsTheDefaultRack() {
+    Gui gui;
+    gui.start();
+    QFile made(gui.dir.filePath(QStringLiteral("ZIZIZEZU.CFG")));
+    QVERIFY(made.open(QIODevice::ReadOnly));
+    QCOMPARE(made.readAll().toStdString(), DefaultRackBytes());
+    QDir().mkpath(gui.dir.filePath(QStringLiteral("nuevo")));
+    QFile program(gui.dir.filePath(QStringLiteral("nuevo/NUEVO.O01")));
+    QVERIFY(program.open(QIODevice::WriteOnly));
+    program.write("U E 0.0\r\n= A 1.0\r\nBE\r\n");
+    program.close();
+    gui.programPath = program.fileName();
+    gui.switchOn();
+    const SlotTable& slots = gui.simulation().Slots();
+    QCOMPARE(slots.entries[0].kind, int16_t{kDigitalInTrainer});
+    QCOMPARE(slots.entries[1].kind, int16_t{kDigitalOutTrainer});
+    QVERIFY(gui.services.boxes.empty());
+    gui.click(Qt::RightButton, kStartSwitch);
+    gui.tick();
+    QCOMPARE(gui.memory().outputImage[1], uint8_t{1});
   }
 };
 
