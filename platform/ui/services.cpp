@@ -4,7 +4,9 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
@@ -116,7 +118,32 @@ void StartAt(QFileDialog& dialog, const QString& path) {
     dialog.selectFile(path);
 }
 
+// The style of family that matches the font as shown: its weight class and
+// slant. The dialog would otherwise take the family's first style (often the
+// oblique one) for a style name it does not list, such as "Normal".
+QString MatchingStyle(const QString& family, const QFontInfo& info) {
+  const QStringList styles = QFontDatabase::styles(family);
+  const bool bold = info.weight() >= QFont::DemiBold;
+  QString sameWeight;
+  for (const QString& style : styles) {
+    if ((QFontDatabase::weight(family, style) >= QFont::DemiBold) != bold) continue;
+    if (QFontDatabase::italic(family, style) == info.italic()) return style;
+    if (sameWeight.isEmpty()) sameWeight = style;
+  }
+  return sameWeight.isEmpty() ? info.styleName() : sameWeight;
+}
+
 }  // namespace
+
+QFont FontForDialog(const QFont& font) {
+  const QFontInfo info(font);
+  QFont shown(info.family());
+  shown.setStyleName(MatchingStyle(info.family(), info));
+  shown.setWeight(static_cast<QFont::Weight>(info.weight()));
+  shown.setItalic(info.italic());
+  shown.setPointSize(qMax(1, info.pointSize()));
+  return shown;
+}
 
 QtServices::~QtServices() {
   while (waitDepth_ > 0) setWaitCursor(false);
@@ -175,11 +202,15 @@ bool QtServices::saveFile(QWidget* owner, const QString& caption, const QStringL
 }
 
 bool QtServices::chooseFont(QWidget* owner, QFont& font) {
-  bool ok = false;
+  QFontDialog dialog(owner);
+  dialog.setCurrentFont(FontForDialog(font));
+  // What the dialog shows at first, in its own terms: OK with that still
+  // selected is no change, and the font stays exactly as it was given.
+  const QFont shown = dialog.currentFont();
   ArrowWhileWaiting arrow(waitDepth_);
-  const QFont chosen = QFontDialog::getFont(&ok, font, owner);
-  if (ok) font = chosen;
-  return ok;
+  if (dialog.exec() != QDialog::Accepted) return false;
+  if (dialog.selectedFont() != shown) font = dialog.selectedFont();
+  return true;
 }
 
 int QtServices::execDialog(QDialog& dialog) {

@@ -18,6 +18,11 @@ class QWidget;
 
 namespace orvex {
 
+// The font the font dialog starts from for font: the face the screen really
+// shows (a face that is not installed is replaced), the style of that face with
+// the same weight and slant, the size in whole points.
+QFont FontForDialog(const QFont& font);
+
 class Services {
  public:
   virtual ~Services() = default;
@@ -39,7 +44,9 @@ class Services {
                         QString& path) = 0;
   virtual bool saveFile(QWidget* owner, const QString& caption, const QStringList& filters,
                         QString& path) = 0;
-  // The font dialog, starting from font; false when cancelled.
+  // The font dialog, starting from the face, style and size that font shows
+  // (FontForDialog); false when cancelled. OK without a change leaves font
+  // exactly as it was given.
   virtual bool chooseFont(QWidget* owner, QFont& font) = 0;
   // Runs a modal dialog of the program (about box, module dialogs, ...) and
   // answers its QDialog result.

@@ -448,6 +448,9 @@ bool MainWindow::closeAll() {
 void MainWindow::chooseFonts() {
   QFont font = editorFont_;
   if (!services_.chooseFont(this, font)) return;
+  // OK without a change keeps the stored description as it was: the font built
+  // from it does not give back every value (a face cut to 31 characters).
+  if (font == editorFont_) return;
   editorFont_ = font;
   settings_.editorFont = DescriptionFromFont(font);
   Q_EMIT editorFontChanged(editorFont_);
