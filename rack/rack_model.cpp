@@ -171,7 +171,8 @@ RackHit HitTest(const SlotTable& table, int x, int y) {
 
 bool ShowsHandCursor(const SlotTable& table, int x, int y) {
   const int b = RackColumn(x);
-  if (y > 160 && y < 180 && (OnIoSwitch(b, x) || OnRunStopSwitch(b, x))) return true;
+  // The switches' click areas: a hand that promised a click elsewhere would lie.
+  if (y > 168 && y < 188 && (OnIoSwitch(b, x) || OnRunStopSwitch(b, x))) return true;
   return InputChannelAt(table, b, x, y) >= 0;
 }
 

@@ -63,8 +63,8 @@ int RackColumn(int x);
 // The click areas: the I/O switch, the RUN/STOP switch, and the channels of
 // digital input modules (codes 11, 12, 13).
 RackHit HitTest(const SlotTable&, int x, int y);
-// The hand-cursor areas: both switches (a little higher than their click areas)
-// and the channels of digital input modules.
+// The hand-cursor areas: both switches and the channels of digital input modules,
+// the same areas where HitTest finds a click target.
 bool ShowsHandCursor(const SlotTable&, int x, int y);
 // The slot a double-click opens the module dialog for: any shown slot or the one
 // after the rack's end; -1 elsewhere.

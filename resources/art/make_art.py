@@ -353,15 +353,16 @@ def module_svg(body, extra_defs=""):
     return svg(100, 282, body, SCREW_DEFS + led_defs("LedOff", "ledoff") + KNOB_DEFS + extra_defs)
 
 
-def analog_in_module(rng, name):
+def analog_in_module(rng, name, channels=4):
     acc = ACCENT["ai"]
-    b = module_frame("ai", "AI 4", name, "Entradas analógicas")
+    b = module_frame("ai", f"AI {channels}", name, "Entradas analógicas")
     b += [text(50, 52, "ENTRADAS", 7, "#4b4f53", "middle", True),
           text(50, 76, rng, 15, INK, "middle", True),
           f'<path d="M18 98C26 80 34 80 42 98S58 116 66 98S78 84 82 90" fill="none" stroke="{acc}" stroke-width="2.2"/>',
           hline(14, 86, 98, "#a5a8a3")]
-    # four value displays at (1, 122 + 22 c); the rack covers the used ones with "BaseDigitos"
-    for c in range(4):
+    # a value display per channel at (1, 122 + 22 c); the rack covers the used ones
+    # with "BaseDigitos"
+    for c in range(channels):
         y = 122 + 22 * c
         b.append(group(1, y, digitos_base_parts()))
         b += [rect(55, y + 5, 11, 12, BAND, rx=1),
@@ -817,10 +818,11 @@ def art():
     out["DIGIN4"] = module_svg(digital_module("di", 4, 44, "DI 4", "DI 4 x 24 V", "Entradas digitales"))
     out["DIGOUT8"] = module_svg(digital_module("do", 8, 22, "DO 8", "DO 8 x 24 V", "Salidas digitales"))
     out["DIGOUT4"] = module_svg(digital_module("do", 4, 44, "DO 4", "DO 4 x 24 V", "Salidas digitales"))
-    for name, rng in (("AnalogInM50mV", "±50 mV"), ("AnalogInM1V", "±1 V"),
-                      ("AnalogInM10V", "±10 V"), ("AnalogInM20mA", "±20 mA"),
-                      ("AnalogIn420mA", "4..20 mA"), ("AnalogInPt100", "Pt 100")):
-        out[name] = module_svg(analog_in_module(rng, f"AI 4 x {rng}"))
+    # The Pt 100 module has two channels, the others four.
+    for name, rng, n in (("AnalogInM50mV", "±50 mV", 4), ("AnalogInM1V", "±1 V", 4),
+                         ("AnalogInM10V", "±10 V", 4), ("AnalogInM20mA", "±20 mA", 4),
+                         ("AnalogIn420mA", "4..20 mA", 4), ("AnalogInPt100", "Pt 100", 2)):
+        out[name] = module_svg(analog_in_module(rng, f"AI {n} x {rng}", n))
     for name, rng in (("AnalogOutM10V", "±10 V"), ("AnalogOutM20mA", "±20 mA"),
                       ("AnalogOut1A5V", "1..5 V"), ("AnalogOut420mA", "4..20 mA")):
         out[name] = module_svg(analog_out_module(rng, f"AO 2 x {rng}"))

@@ -166,17 +166,21 @@ TEST(RackMouse, HitTestOfSwitchesAndChannels) {
   EXPECT_EQ(RackColumn(190), 0);
 }
 
-TEST(RackMouse, HandCursorAreasSitHigherOnTheSwitches) {
-  const SlotTable t = InputModules();
-  EXPECT_TRUE(ShowsHandCursor(t, 76, 165));
-  EXPECT_EQ(HitTest(t, 76, 165).target, RackTarget::None);
-  EXPECT_FALSE(ShowsHandCursor(t, 76, 185));
-  EXPECT_EQ(HitTest(t, 76, 185).target, RackTarget::IoSwitch);
-  EXPECT_TRUE(ShowsHandCursor(t, 127, 161));
-  EXPECT_FALSE(ShowsHandCursor(t, 127, 160));
-  EXPECT_TRUE(ShowsHandCursor(t, 213, 40));
-  EXPECT_FALSE(ShowsHandCursor(t, 460, 36 + 44 * 4 + 7));
-  EXPECT_FALSE(ShowsHandCursor(t, 513, 40));
+// The hand shows exactly where a click acts: over the whole CPU and the first
+// slots, with trainer, 8- and 4-channel input modules and an output module.
+TEST(RackMouse, HandCursorCoversExactlyTheClickAreas) {
+  SlotTable t = InputModules();
+  t.entries[4] = {kDigitalOut8, 1};
+  int hands = 0;
+  for (int x = -20; x < 800; ++x)
+    for (int y = 0; y < 320; ++y) {
+      const bool clickable = HitTest(t, x, y).target != RackTarget::None;
+      ASSERT_EQ(ShowsHandCursor(t, x, y), clickable) << "at " << x << ", " << y;
+      hands += clickable;
+    }
+  EXPECT_GT(hands, 0);
+  EXPECT_TRUE(ShowsHandCursor(t, 76, 185));
+  EXPECT_FALSE(ShowsHandCursor(t, 76, 165));
 }
 
 TEST(RackMouse, DoubleClickReachesTheShownSlotsAndTheNextOne) {
