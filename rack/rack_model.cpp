@@ -183,6 +183,11 @@ int DoubleClickSlot(const SlotTable& table, int x, int y) {
   return b;
 }
 
+RackSize RackClientSize(const SlotTable& table) {
+  const ScrollRange tiny = RackScrollRange(table, 0, 0);
+  return RackSize{tiny.horizontal + 1, tiny.vertical + 1};
+}
+
 ScrollRange RackScrollRange(const SlotTable& table, int clientWidth, int clientHeight) {
   ScrollRange range;
   const int width = table.lastRackSlot * 100 + 312;

@@ -76,6 +76,14 @@ struct ScrollRange {
   int vertical = 0;
 };
 ScrollRange RackScrollRange(const SlotTable&, int clientWidth, int clientHeight);
+// The smallest client size for which RackScrollRange has nothing to scroll: the
+// CPU and every shown slot, with the analog panels when a slot has an analog
+// module. A first rack window, with no place in the settings yet, opens at it.
+struct RackSize {
+  int width = 0;
+  int height = 0;
+};
+RackSize RackClientSize(const SlotTable&);
 
 class RackModel {
  public:

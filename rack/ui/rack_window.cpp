@@ -352,6 +352,16 @@ void RackView::paintEvent(QPaintEvent* event) {
 }
 
 void RackView::updateScrollRanges() {
+  // Without its scroll bars the viewport would fill the whole view: when the
+  // picture fits that, no bar is needed, even if bars shown a moment ago (a
+  // smaller window) still take room from the viewport now.
+  const QSize whole = maximumViewportSize();
+  if (const ScrollRange fits = RackScrollRange(simulation_.Slots(), whole.width(), whole.height());
+      fits.horizontal == 0 && fits.vertical == 0) {
+    horizontalScrollBar()->setRange(0, 0);
+    verticalScrollBar()->setRange(0, 0);
+    return;
+  }
   const QSize client = viewport()->size();
   const ScrollRange range = RackScrollRange(simulation_.Slots(), client.width(), client.height());
   // The ranges are the extent of the picture (the horizontal one its last pixel
@@ -458,7 +468,10 @@ void RackView::wheelEvent(QWheelEvent* event) {
 
 RackWindow::RackWindow(Simulation& simulation, Services& services, WindowPlace& place,
                        QWidget* parent)
-    : QMdiSubWindow(parent), view_(new RackView(simulation, services)), place_(place) {
+    : QMdiSubWindow(parent),
+      view_(new RackView(simulation, services)),
+      place_(place),
+      simulation_(simulation) {
   setObjectName(QStringLiteral("Zizizezu"));
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowIcon(NamedIcon(QStringLiteral("ZIZIZEZU")));
@@ -470,9 +483,19 @@ void RackWindow::placeAtSettings() {
   placed_ = true;
 }
 
-// A minimised rack keeps the place it had: the next one opens at a usable size.
+void RackWindow::placeToShowAll(QSize room) {
+  const RackSize client = RackClientSize(simulation_.Slots());
+  // The frame and title bar around the view, as the window is shown now.
+  const QSize frame = size() - view_->size();
+  setGeometry(QRect(QPoint(0, 0), (QSize(client.width, client.height) + frame).boundedTo(room)));
+  placed_ = true;
+  recordPlace();
+}
+
+// A minimised or maximised rack keeps the place it had in its normal state: the
+// next one opens at a usable size, as a normal window.
 void RackWindow::recordPlace() {
-  if (!placed_ || closed_ || isMinimized()) return;
+  if (!placed_ || closed_ || isMinimized() || isMaximized()) return;
   place_ = WindowPlace{x(), y(), width(), height()};
 }
 

@@ -97,6 +97,10 @@ class RackWindow : public QMdiSubWindow {
 
   // After addSubWindow: to the saved place and size.
   void placeAtSettings();
+  // Once shown, with no saved place yet: at the top left corner, at the size
+  // that shows the CPU and every configured module, but no larger than room
+  // (the MDI area's viewport).
+  void placeToShowAll(QSize room);
   void refresh() { view_->refresh(); }
   void repaintAll() { view_->requestFullPaint(); }
   void closePanels(int slot) { view_->closePanels(slot); }
@@ -118,6 +122,7 @@ class RackWindow : public QMdiSubWindow {
 
   RackView* view_;
   WindowPlace& place_;
+  Simulation& simulation_;
   bool placed_ = false;
   bool closingFromProgram_ = false;
   bool closed_ = false;

@@ -226,6 +226,7 @@ bool MainWindow::setUp() {
 void MainWindow::readSettings() {
   profile_ = ProfileFile::Load(settingsPath_);
   settings_ = ReadSettings(profile_);
+  rackPlaceStored_ = profile_.HasKey("VentanaEjecucion", "VentPCX");
   editorFont_ = FontFromDescription(settings_.editorFont);
   statusFont_ = FontFromDescription(settings_.statusFont);
   simulation_.Parsing().autoSyntax = settings_.autoSyntax;
@@ -539,6 +540,10 @@ void MainWindow::OpenRack() {
           [this](int slot) { moduleCommands_->rackDoubleClick(slot); });
   rack_ = rack;
   rack->show();
+  // A first start has no place for the rack yet: the stored default would show
+  // a corner of the CPU. From then on the rack records its own place.
+  if (!rackPlaceStored_) rack->placeToShowAll(mdi_->viewport()->size());
+  rackPlaceStored_ = true;
 }
 
 void MainWindow::CloseRack() {

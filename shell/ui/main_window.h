@@ -168,6 +168,7 @@ class MainWindow : public QMainWindow, public Host {
   QRect normalPlace_;        // frame position and inner size when last neither
                              // maximised nor minimised
   QString presetProgram_;
+  bool rackPlaceStored_ = true;  // the settings held a place for the rack
   bool shutDown_ = false;
   // Frame-level targets the Host calls and the rack reach (owned by targets_).
   StepCommands* stepCommands_ = nullptr;

@@ -183,6 +183,37 @@ TEST(RackMouse, HandCursorCoversExactlyTheClickAreas) {
   EXPECT_FALSE(ShowsHandCursor(t, 76, 165));
 }
 
+// A first rack window opens at this size: one pixel less in either direction
+// would bring a scroll bar.
+TEST(RackScroll, ClientSizeIsTheSmallestWithoutScrolling) {
+  SlotTable digital = InputModules();
+  SlotTable analog = InputModules();
+  analog.entries[5] = {kAnalogIn10V, 2};
+  SlotTable full;
+  full.entries[33] = {kDigitalIn8, 1};
+  full.lastRackSlot = 33;
+  const struct {
+    const char* name;
+    const SlotTable& table;
+    RackSize size;
+  } rows[] = {
+      {"digital up to slot 5", digital, {813, 296}},
+      {"an analog module", analog, {813, 417}},
+      {"all 34 slots", full, {3613, 296}},
+      {"empty rack", SlotTable{}, {313, 296}},
+  };
+  for (const auto& row : rows) {
+    const RackSize size = RackClientSize(row.table);
+    EXPECT_EQ(size.width, row.size.width) << row.name;
+    EXPECT_EQ(size.height, row.size.height) << row.name;
+    const ScrollRange fits = RackScrollRange(row.table, size.width, size.height);
+    EXPECT_EQ(fits.horizontal, 0) << row.name;
+    EXPECT_EQ(fits.vertical, 0) << row.name;
+    EXPECT_NE(RackScrollRange(row.table, size.width - 1, size.height).horizontal, 0) << row.name;
+    EXPECT_NE(RackScrollRange(row.table, size.width, size.height - 1).vertical, 0) << row.name;
+  }
+}
+
 TEST(RackMouse, DoubleClickReachesTheShownSlotsAndTheNextOne) {
   SlotTable t = InputModules();  // slots 0..5 shown
   EXPECT_EQ(DoubleClickSlot(t, 240, 100), 0);

@@ -212,7 +212,7 @@ class RackWindowTest : public QObject {
   }
 
   void aSmallRackScrollsAndItsPanelsFollow() {
-    Gui gui(nullptr);  // the rack at its default 320 × 240
+    Gui gui("[VentanaEjecucion]\r\nVentPCX=0\r\n");  // stored: the default 320 × 240
     gui.start();
     gui.switchOn();
     RackView* rack = gui.rack();
@@ -243,6 +243,62 @@ class RackWindowTest : public QObject {
     QCOMPARE(w.settings().rack, (WindowPlace{33, 44, 500, 300}));
     w.rackWindow()->showMinimized();
     QCOMPARE(w.settings().rack, (WindowPlace{33, 44, 500, 300}));
+  }
+
+  // No place stored yet (first start): the rack opens at the top left corner
+  // showing the CPU and every module without scrolling, but inside the MDI area.
+  void theFirstRackShowsTheCpuAndItsModules() {
+    const char* const settings[] = {
+        nullptr,  // no settings file at all: the frame maximised
+        "[VentanaPrincipal]\r\nAncho=1000\r\nAlto=700\r\nMaximizada=0\r\n",
+    };
+    for (const char* text : settings) {
+      Gui gui(text);
+      MainWindow& w = gui.start();
+      gui.switchOn();
+      RackWindow* rack = w.rackWindow();
+      QCOMPARE(rack->pos(), QPoint(0, 0));
+      QCOMPARE(gui.rack()->horizontalScrollBar()->maximum(), 0);
+      QCOMPARE(gui.rack()->verticalScrollBar()->maximum(), 0);
+      QVERIFY(QRect(QPoint(0, 0), w.mdiArea()->viewport()->size()).contains(rack->geometry()));
+      // The place is recorded as the rack's own from now on.
+      QCOMPARE(w.settings().rack, (WindowPlace{0, 0, rack->width(), rack->height()}));
+    }
+
+    // A small frame bounds the rack; the scroll bars show the rest.
+    Gui small("[VentanaPrincipal]\r\nAncho=500\r\nAlto=350\r\nMaximizada=0\r\n");
+    MainWindow& w = small.start();
+    small.switchOn();
+    QCOMPARE(w.rackWindow()->width(), w.mdiArea()->viewport()->width());
+    QVERIFY(w.rackWindow()->height() <= w.mdiArea()->viewport()->height());
+    QVERIFY(small.rack()->horizontalScrollBar()->maximum() > 0);
+  }
+
+  // Maximised, the rack keeps its normal place as the one to store; closed
+  // while maximised, it comes back as the normal window it was.
+  void aMaximisedRackStoresItsNormalPlace() {
+    Gui gui;
+    MainWindow& w = gui.start();
+    gui.switchOn();
+    w.rackWindow()->setGeometry(30, 40, 500, 320);
+    w.rackWindow()->showMaximized();
+    QVERIFY(w.rackWindow()->isMaximized());
+    QCOMPARE(w.settings().rack, (WindowPlace{30, 40, 500, 320}));
+    w.rackWindow()->close();
+    QCOMPARE(w.settings().rack, (WindowPlace{30, 40, 500, 320}));
+    gui.switchOn();
+    QVERIFY(!w.rackWindow()->isMaximized());
+    QCOMPARE(w.rackWindow()->geometry(), QRect(30, 40, 500, 320));
+  }
+
+  // The Pt 100 module has two channels, and its picture says so.
+  void thePt100ModuleIsLabelledWithItsTwoChannels() {
+    QFile art(QStringLiteral(":/art/AnalogInPt100.svg"));
+    QVERIFY(art.open(QIODevice::ReadOnly));
+    const QByteArray svg = art.readAll();
+    QVERIFY(svg.contains(">AI 2<"));
+    QVERIFY(svg.contains("AI 2 x Pt 100"));
+    QVERIFY(!svg.contains("AI 4"));
   }
 
   void pointerAndDoubleClick() {
