@@ -486,7 +486,21 @@ void MainWindow::arrangeIcons() {
 void MainWindow::showAbout() {
   AboutDialog about(this);
   about_ = &about;
+  centreOnShownFrame(about);
   services_.execDialog(about);
+}
+
+// Qt centres a dialog on its parent's geometry, which right after
+// showMaximized() is still the normal rectangle until the window manager has
+// maximised the frame. The box goes to the middle of the window as it is shown:
+// the screen's available area when maximised.
+void MainWindow::centreOnShownFrame(QDialog& dialog) {
+  const QRect shown =
+      isMaximized() && screen() ? screen()->availableGeometry() : frameGeometry();
+  dialog.adjustSize();
+  QRect place = dialog.frameGeometry();
+  place.moveCenter(shown.center());
+  dialog.move(place.topLeft());
 }
 
 // Host

@@ -144,6 +144,7 @@ class MainWindow : public QMainWindow, public Host {
   void toggleAutoMinimize();
   void arrangeIcons();
   void showAbout();
+  void centreOnShownFrame(QDialog& dialog);
   void rackClosedByUser();
   void notePlace();
 

@@ -5,6 +5,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QScreen>
 #include <QSignalSpy>
 
 #include "platform/host.h"
@@ -27,6 +28,36 @@ class MainWindowTest : public QObject {
     QVERIFY(gui.services.boxes.empty());
     w.onCommand(cmd::kAbout);
     QCOMPARE(gui.services.dialogs.size(), 2);
+  }
+
+  // The box at start sits in the middle of the frame as shown: the screen's
+  // work area when the frame is maximised, the frame's rectangle otherwise.
+  void theAboutBoxIsCentredOnTheShownFrame() {
+    struct Row {
+      const char* name;
+      const char* settings;
+    } rows[] = {
+        {"maximised", nullptr},
+        {"normal", "[VentanaPrincipal]\r\nPosicionX=40\r\nPosicionY=30\r\nAncho=500\r\n"
+                   "Alto=400\r\nMaximizada=0\r\n"},
+    };
+    for (const Row& row : rows) {
+      Gui gui(row.settings);
+      QPoint centre;
+      gui.services.dialogScripts.push_back([&centre](QDialog& about) {
+        centre = about.frameGeometry().center();
+        return int(QDialog::Accepted);
+      });
+      MainWindow& w = gui.start();
+      const QRect frame = row.settings ? w.frameGeometry() : w.screen()->availableGeometry();
+      QVERIFY2((centre - frame.center()).manhattanLength() <= 2,
+               qPrintable(QStringLiteral("%1: %2,%3 vs %4,%5")
+                              .arg(QString::fromUtf8(row.name))
+                              .arg(centre.x())
+                              .arg(centre.y())
+                              .arg(frame.center().x())
+                              .arg(frame.center().y())));
+    }
   }
 
   // Ctrl+C in the terminal or the session ending while the about box is up: the
