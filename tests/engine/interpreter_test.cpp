@@ -193,8 +193,34 @@ TEST(ErrorReport, TabsBecomeBlanksOnlyInTheFirst80Characters) {
   m.Main("XX ;" + std::string(70, 'A'));
   const ErrorReport r = BuildErrorReport(*m.store.Find('O', 1), 1, 1);
   EXPECT_EQ(r.text.find('\t'), std::string::npos);
-  EXPECT_EQ(ErrorText(10), "No se ha abierto el paréntesis.");
-  EXPECT_EQ(ErrorText(16), "Tiempo de ciclo excedido");
+}
+
+// Every error text as students see it, to the blank: a text "fixed" away from
+// its wording no longer matches the manuals and the exercises.
+TEST(ErrorReport, EveryErrorTextHasItsExactWording) {
+  const char* const texts[] = {
+      "",
+      "Error de Sintaxis.",
+      "ENTRADA / SALIDA fuera de rango",
+      "MODULO DE DATOS fuera de rango",
+      "MARCA fuera de rango",
+      "TEMPORIZADOR fuera rango",
+      "DATO fuera de rango",
+      "No existe el MODULO DE DATOS",
+      "CONTADOR fuera de rango",
+      "CONSTANTE fuera de rango",
+      "No se ha abierto el paréntesis.",
+      "No existe el MODULO DE PROGRAMA",
+      "Los comentarios deben empezar por  \"  ;  \"",
+      "La MARCA se encuentra repetida",
+      "No se encuentra la MARCA llamada",
+      "Error en representación BCD",
+      "Tiempo de ciclo excedido",
+      "Desbordamiento de la pila de módulos",
+  };
+  for (int n = 1; n <= 17; ++n) EXPECT_EQ(ErrorText(n), texts[n]) << "error " << n;
+  EXPECT_EQ(ErrorText(0), "");
+  EXPECT_EQ(ErrorText(18), "");
 }
 
 }  // namespace

@@ -45,6 +45,36 @@ TEST(PlcMemoryReset, AllClearsEveryFlagAndCounter) {
   EXPECT_EQ(m.counterTable[50].value, 0);
 }
 
+// The retentive edges, on both sides: a RUN keeps MB 0..63 and Z 0..7 and clears
+// from MB 64 and Z 8 on; the full reset clears all of them.
+TEST(PlcMemoryReset, RetentiveEdgesInBothResets) {
+  const struct {
+    const char* name;
+    bool all;
+    int flag;
+    int counter;
+    bool kept;
+  } rows[] = {
+      {"run, first flag and counter", false, 0, 0, true},
+      {"run, last retentive flag and counter", false, 63, 7, true},
+      {"run, first cleared flag and counter", false, 64, 8, false},
+      {"run, last flag and counter", false, 255, 127, false},
+      {"all, first flag and counter", true, 0, 0, false},
+      {"all, last retentive flag and counter", true, 63, 7, false},
+      {"all, first cleared flag and counter", true, 64, 8, false},
+  };
+  for (const auto& row : rows) {
+    PlcMemory m;
+    m.flagArea[static_cast<size_t>(row.flag)] = 0x5A;
+    m.counterTable[static_cast<size_t>(row.counter)] = CounterRecord{0x123, 1, 1, 1};
+    row.all ? m.ResetAll() : m.ResetForRun();
+    EXPECT_EQ(m.flagArea[static_cast<size_t>(row.flag)], row.kept ? 0x5A : 0) << row.name;
+    const CounterRecord& z = m.counterTable[static_cast<size_t>(row.counter)];
+    EXPECT_EQ(z.value, row.kept ? 0x123 : 0) << row.name;
+    EXPECT_EQ(z.upEdge, row.kept ? 1 : 0) << row.name;
+  }
+}
+
 TEST(PlcMemoryReset, BothResetRegistersAndImagesButNotShadowsOrDbState) {
   for (bool all : {false, true}) {
     PlcMemory m = WithRetentiveProbe();

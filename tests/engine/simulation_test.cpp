@@ -152,6 +152,33 @@ TEST_F(SimulationTest, StopAndRunKeepFlagsTimersAndCountersAndRerunFromTheTop) {
   EXPECT_EQ(mem().flagArea[90], counted + 1);
 }
 
+// The tick's shadow copy covers the shown bytes 0..LastRackSlot, the last one
+// included, and nothing after it; what it took is what RUN restores.
+TEST_F(SimulationTest, TheShadowCopyReachesLastRackSlotAndNoFurther) {
+  Write("PROG.O01", "BE\n");
+  sim.On();
+  sim.StoreSlot(4, kDigitalIn8, 1);
+  const int last = sim.Slots().lastRackSlot;
+  ASSERT_EQ(last, 5);
+  for (int n = 0; n <= last + 2; ++n) {
+    mem().inputImage[static_cast<size_t>(n)] = static_cast<uint8_t>(0x10 + n);
+    mem().outputImage[static_cast<size_t>(n)] = static_cast<uint8_t>(0x20 + n);
+  }
+  Tick();
+  for (int n = 0; n <= last + 2; ++n) {
+    const bool shown = n <= last;
+    const auto shadow = static_cast<size_t>(n + PlcMemory::kShadowOffset);
+    EXPECT_EQ(mem().inputImage[shadow], shown ? 0x10 + n : 0) << "EB " << n;
+    EXPECT_EQ(mem().outputImage[shadow], shown ? 0x20 + n : 0) << "AB " << n;
+  }
+  sim.RunStopToStop();
+  Tick();
+  mem().inputImage[static_cast<size_t>(last)] = 0;
+  sim.RunStopToRun();
+  EXPECT_EQ(mem().inputImage[static_cast<size_t>(last)], 0x10 + last);
+  EXPECT_EQ(mem().inputImage[static_cast<size_t>(last + 1)], 0);
+}
+
 TEST_F(SimulationTest, ClosingTheRackSwitchesOffAndTheNextOnStartsClean) {
   Write("PROG.O01", "L MB 5\nI 1\nT MB 5\n");
   sim.On();

@@ -117,5 +117,6 @@ inline bool IsRed(const QColor& c) {
   return c.red() > 150 && c.red() > c.green() * 3 / 2 && c.red() > c.blue() * 3 / 2;
 }
 inline bool IsDark(const QColor& c) { return c.red() < 110 && c.green() < 110 && c.blue() < 110; }
+inline bool IsLight(const QColor& c) { return c.red() > 170 && c.green() > 170 && c.blue() > 170; }
 
 }  // namespace orvex::test

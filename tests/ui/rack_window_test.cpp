@@ -65,6 +65,48 @@ class RackWindowTest : public QObject {
     QVERIFY(IsDark(gui.pixel(kMotorLed)));
   }
 
+  // A click on an input module in slot 3 acts on input byte 3 and no other; a
+  // trainer's switch then shows its knob on the "1" side.
+  void clicksOnInputModulesSetTheirOwnSlotsByte() {
+    constexpr int kSlot3 = 193 + 300;
+    const struct {
+      const char* name;
+      int kind;
+      int x;      // inside the channels' click area
+      int pitch;  // between channels
+    } rows[] = {
+        {"trainer", kDigitalInTrainer, kSlot3 + 26, 22},
+        {"8 inputs", kDigitalIn8, kSlot3 + 67, 22},
+        {"4 inputs", kDigitalIn4, kSlot3 + 67, 44},
+    };
+    for (const auto& row : rows) {
+      Gui gui;
+      gui.start();
+      gui.switchOn();
+      gui.simulation().StoreSlot(3, row.kind, 1);
+      gui.tick();
+      const QPoint channel2(row.x, 36 + row.pitch * 2 + 7);
+      gui.click(Qt::RightButton, channel2);
+      QVERIFY2(gui.memory().inputImage[3] == 0x04, row.name);
+      QVERIFY2(gui.memory().inputImage[0] == 0, row.name);
+      gui.tick();
+      if (row.kind == kDigitalInTrainer) {
+        // The switch picture's knob: on the right when on, on the left when off.
+        const QPoint knobOn(kSlot3 + 16 + 15, 37 + 22 * 2 + 3);
+        const QPoint knobOff(kSlot3 + 16 + 5, 37 + 22 * 2 + 3);
+        QVERIFY2(IsLight(gui.pixel(knobOn)), qPrintable(gui.pixel(knobOn).name()));
+        QVERIFY2(IsDark(gui.pixel(knobOff)), qPrintable(gui.pixel(knobOff).name()));
+      }
+      gui.click(Qt::LeftButton, channel2);
+      QVERIFY2(gui.memory().inputImage[3] == 0, row.name);
+      gui.tick();
+      if (row.kind == kDigitalInTrainer) {
+        const QPoint knobOff(kSlot3 + 16 + 5, 37 + 22 * 2 + 3);
+        QVERIFY2(IsLight(gui.pixel(knobOff)), qPrintable(gui.pixel(knobOff).name()));
+      }
+    }
+  }
+
   void runStopSwitch() {
     Gui gui;
     gui.start();
