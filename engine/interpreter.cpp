@@ -88,7 +88,7 @@ void Report(PassContext& e, Host& host, const BlockRecord& block, int line) {
   m.errorStop = true;
   m.loadRequired = false;
   const ErrorReport report = BuildErrorReport(block, line, m.errorCode);
-  host.MessageBox(report.text, report.caption, mb::kOk);
+  host.StatementErrorBox(report.text, report.caption);
   m.errorCode = kErrNone;
 }
 

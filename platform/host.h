@@ -61,6 +61,13 @@ class Host {
     (void)caption;
     return mb::DefaultAnswer(style);
   }
+  // The report of a statement that failed: text is the statement line, a blank
+  // line and the error text, with an OK button. A host may set the statement
+  // line apart (the desktop program shows it in a fixed-width font, where its
+  // columns line up as in the editor); by default it is an ordinary box.
+  virtual int StatementErrorBox(std::string_view text, std::string_view caption) {
+    return MessageBox(text, caption, mb::kOk);
+  }
   virtual void Beep() {}
   virtual void SetWaitCursor(bool on) { (void)on; }
 

@@ -23,6 +23,23 @@ QString PlainLines(const QString& text) {
   return s;
 }
 
+// The text as rich text whose first line is set in the system's fixed-width
+// font with its blanks kept; the other lines keep the box's own font.
+QString FixedFirstLine(const QString& text) {
+  const qsizetype end = text.indexOf(QLatin1Char('\n'));
+  const QString first = end < 0 ? text : text.left(end);
+  const QString rest = end < 0 ? QString() : text.mid(end + 1);
+  // The face the alias ("monospace") stands for, so that rich text finds it.
+  const QString family = QFontInfo(QFontDatabase::systemFont(QFontDatabase::FixedFont)).family();
+  QString html = QStringLiteral("<span style=\"font-family:'%1'; white-space:pre;\">%2</span>")
+                     .arg(family.toHtmlEscaped(), first.toHtmlEscaped());
+  if (end >= 0) {
+    html += QStringLiteral("<br>");
+    html += rest.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+  }
+  return html;
+}
+
 QMessageBox::Icon BoxIcon(unsigned style) {
   switch (style & mb::kIconMask) {
     case mb::kIconStop:
@@ -152,6 +169,10 @@ QtServices::~QtServices() {
 int QtServices::messageBox(QWidget* owner, const QString& text, const QString& caption,
                            unsigned style) {
   QMessageBox box(BoxIcon(style), caption, PlainLines(text), QMessageBox::NoButton, owner);
+  if (style & mb::kFixedFirstLine) {
+    box.setTextFormat(Qt::RichText);
+    box.setText(FixedFirstLine(PlainLines(text)));
+  }
   const std::vector<BoxButton> buttons = BoxButtons(style);
   for (const BoxButton& b : buttons) box.addButton(b.button)->setText(ButtonText(b.button));
   box.setDefaultButton(buttons.front().button);

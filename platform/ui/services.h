@@ -23,6 +23,12 @@ namespace orvex {
 // the same weight and slant, the size in whole points.
 QFont FontForDialog(const QFont& font);
 
+namespace mb {
+// The desktop program's own style bit, beside the button set and the icon: the
+// text's first line (a statement) is shown in a fixed-width font.
+inline constexpr unsigned kFixedFirstLine = 0x10000000;
+}  // namespace mb
+
 class Services {
  public:
   virtual ~Services() = default;

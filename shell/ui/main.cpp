@@ -1,19 +1,16 @@
 // orvex: the desktop program.
-#include <clocale>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFileInfo>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QSocketNotifier>
-#include <QTranslator>
 #include <csignal>
 
 #include "platform/ui/pictures.h"
 #include "platform/ui/services.h"
+#include "platform/ui/spanish_locale.h"
 #include "shell/ui/main_window.h"
 
 namespace {
@@ -46,19 +43,13 @@ void CloseOnSignals(QWidget& window) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  orvex::UseSpanishSystemLocale();
   QApplication app(argc, argv);
-  // QApplication takes the user's locale for the C library too; numbers in
-  // statements, settings and displays are always written with a point.
-  std::setlocale(LC_NUMERIC, "C");
+  orvex::UseSpanishTexts(app);
   QApplication::setApplicationName(QStringLiteral("Orvex"));
   QApplication::setApplicationVersion(QStringLiteral(ORVEX_VERSION));
   QApplication::setDesktopFileName(QStringLiteral("orvex"));
   orvex::InitResources();
-  // The program speaks Spanish; Qt's own dialogs (files, fonts) do so too.
-  QTranslator qtTexts;
-  if (qtTexts.load(QLocale(QLocale::Spanish, QLocale::Spain), QStringLiteral("qtbase"),
-                   QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-    QApplication::installTranslator(&qtTexts);
   QApplication::setWindowIcon(orvex::NamedIcon(QStringLiteral("orvex")));
 
   QCommandLineParser parser;

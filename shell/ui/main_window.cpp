@@ -520,6 +520,10 @@ int MainWindow::MessageBox(std::string_view text, std::string_view caption, unsi
   return services_.messageBox(this, Utf8(text), Utf8(caption), style);
 }
 
+int MainWindow::StatementErrorBox(std::string_view text, std::string_view caption) {
+  return MessageBox(text, caption, mb::kOk | mb::kFixedFirstLine);
+}
+
 void MainWindow::Beep() { services_.beep(); }
 
 void MainWindow::SetWaitCursor(bool on) { services_.setWaitCursor(on); }

@@ -110,6 +110,7 @@ class MainWindow : public QMainWindow, public Host {
 
   // Host
   int MessageBox(std::string_view text, std::string_view caption, unsigned style) override;
+  int StatementErrorBox(std::string_view text, std::string_view caption) override;
   void Beep() override;
   void SetWaitCursor(bool on) override;
   void StateChanged() override;

@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "platform/ui/pictures.h"
+#include "platform/ui/spanish_locale.h"
 
 namespace orvex::test {
 int RunMainWindowTests(int argc, char** argv);
@@ -20,7 +21,10 @@ int RunFontDialogTests(int argc, char** argv);
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // As the program runs: Qt in Spanish, the C library's numbers with a point.
+  orvex::UseSpanishSystemLocale();
   QApplication app(argc, argv);
+  orvex::UseSpanishTexts(app);
   orvex::InitResources();
   int failed = 0;
   failed += orvex::test::RunMainWindowTests(argc, argv);

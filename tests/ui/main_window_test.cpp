@@ -218,6 +218,7 @@ class MainWindowTest : public QObject {
     gui.window->onEngineTick();
     QCOMPARE(gui.services.boxes.size(), size_t(1));
     QVERIFY(gui.services.boxes.back().caption.startsWith(QStringLiteral("Error 4 ")));
+    QCOMPARE(gui.services.boxes.back().style, mb::kOk | mb::kFixedFirstLine);
     QVERIFY(!runningWhileShown);
     QCOMPARE(outputWhileShown, 0);
   }

@@ -1,14 +1,63 @@
 // The desktop services as the program shows them: the real message box.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDate>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLocale>
+#include <QPushButton>
+#include <QFontMetrics>
 #include <QMessageBox>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextCharFormat>
+#include <QTextDocument>
 #include <QTimer>
+#include <clocale>
+#include <cstdio>
+#include <functional>
 
 #include "platform/host.h"
 #include "platform/ui/services.h"
+#include "platform/ui/spanish_locale.h"
 
 namespace orvex::test {
+namespace {
+
+
+// Shows a box through services and hands it to inspect once it is up, then
+// presses its first button. A box that never shows ends the wait after a few
+// seconds with shown false, instead of hanging until the test's time-out.
+struct ShownBox {
+  bool shown = false;
+  int answer = 0;
+};
+ShownBox ShowBox(QtServices& services, const QString& text, const QString& caption,
+                 unsigned style, const std::function<void(QMessageBox&)>& inspect) {
+  ShownBox result;
+  QTimer poll;
+  int tries = 0;
+  poll.setInterval(10);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) {
+      if (++tries < 300) return;
+      poll.stop();
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* other = qobject_cast<QMessageBox*>(w)) other->reject();
+      return;
+    }
+    poll.stop();
+    result.shown = true;
+    inspect(*box);
+    box->buttons().front()->click();
+  });
+  poll.start();
+  result.answer = services.messageBox(nullptr, text, caption, style);
+  return result;
+}
+
+const QString kReport = QStringLiteral("      : SPA = M1\r\n\r\nTiempo de ciclo excedido");
 
 class ServicesTest : public QObject {
   Q_OBJECT
@@ -22,43 +71,87 @@ class ServicesTest : public QObject {
     int width = 0;
     int captionWidth = 0;
     QString text;
-    bool shown = false;
-    // Looks for the box until it is up; a box that never shows ends the wait at
-    // once with a failure instead of hanging until the test's time-out.
-    QTimer poll;
-    int tries = 0;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (!box) {
-        if (++tries < 300) return;
-        poll.stop();
-        for (QWidget* w : QApplication::topLevelWidgets())
-          if (auto* other = qobject_cast<QMessageBox*>(w)) other->reject();
-        return;
-      }
-      poll.stop();
-      shown = true;
-      width = box->width();
-      QFont bold = box->font();
+    const ShownBox box = ShowBox(services, kReport, caption, mb::kOk, [&](QMessageBox& shown) {
+      width = shown.width();
+      QFont bold = shown.font();
       bold.setBold(true);
       captionWidth = QFontMetrics(bold).horizontalAdvance(caption);
-      text = box->text();
-      box->buttons().front()->click();
+      text = shown.text();
     });
-    poll.start();
-    const int answer = services.messageBox(
-        nullptr, QStringLiteral("      : SPA = M1\r\n\r\nTiempo de ciclo excedido"), caption,
-        mb::kOk);
-    poll.stop();
-    QVERIFY2(shown, "the box was not shown");
-    QCOMPARE(answer, mb::kIdOk);
+    QVERIFY2(box.shown, "the box was not shown");
+    QCOMPARE(box.answer, mb::kIdOk);
     QCOMPARE(text, QStringLiteral("      : SPA = M1\n\nTiempo de ciclo excedido"));
     // Room for the caption and the title bar's icon and buttons beside it.
     QVERIFY2(width >= captionWidth + 100,
              qPrintable(QStringLiteral("%1 < %2 + 100").arg(width).arg(captionWidth)));
   }
+
+  // Qt speaks Spanish whatever the process's locale (the tests run under C, set
+  // up as the program is): the file dialog's words, dates and sizes. The C
+  // library's numbers keep the point, and the environment is left as it was.
+  void qtSpeaksSpanishWhileNumbersKeepThePoint() {
+    QCOMPARE(QLocale::system().language(), QLocale::Spanish);
+    QCOMPARE(QLocale::system().territory(), QLocale::Spain);
+    QCOMPARE(QLocale().language(), QLocale::Spanish);
+    QCOMPARE(QLocale::system().toString(QDate(2026, 12, 24), QLocale::ShortFormat),
+             QStringLiteral("24/12/26"));
+    QVERIFY2(QLocale::system().formattedDataSize(1536).contains(QLatin1Char(',')),
+             qPrintable(QLocale::system().formattedDataSize(1536)));
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    auto* buttons = dialog.findChild<QDialogButtonBox*>();
+    QVERIFY(buttons);
+    QCOMPARE(buttons->button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Cancelar"));
+
+    QCOMPARE(*std::localeconv()->decimal_point, '.');
+    char number[16];
+    std::snprintf(number, sizeof number, "%.3f", 12.5);
+    QCOMPARE(QByteArray(number), QByteArray("12.500"));
+
+    const QByteArray all = qgetenv("LC_ALL");
+    const bool hadTime = qEnvironmentVariableIsSet("LC_TIME");
+    const QByteArray time = qgetenv("LC_TIME");
+    qputenv("LC_ALL", "C");
+    qunsetenv("LC_TIME");
+    UseSpanishSystemLocale();
+    QCOMPARE(qgetenv("LC_ALL"), QByteArray("C"));
+    QVERIFY(!qEnvironmentVariableIsSet("LC_TIME"));
+    all.isNull() ? qunsetenv("LC_ALL") : qputenv("LC_ALL", all);
+    if (hadTime) qputenv("LC_TIME", time);
+  }
+
+  // An error report's statement line is set in a fixed-width font with its
+  // blanks kept; the error text below it keeps the box's font.
+  void theStatementLineOfAReportIsInAFixedWidthFont() {
+    QtServices services;
+    QString html;
+    const ShownBox box =
+        ShowBox(services, kReport + QStringLiteral(" <&>"), QStringLiteral("Error 16"),
+                mb::kOk | mb::kFixedFirstLine, [&](QMessageBox& shown) {
+                  QCOMPARE(shown.textFormat(), Qt::RichText);
+                  html = shown.text();
+                });
+    QVERIFY2(box.shown, "the box was not shown");
+    QTextDocument doc;
+    doc.setHtml(html);
+    QCOMPARE(doc.toPlainText(), QStringLiteral("      : SPA = M1\n\nTiempo de ciclo excedido <&>"));
+    // The first fragment is the statement; the error text is a fragment of its own.
+    QTextCharFormat statement, message;
+    for (QTextBlock b = doc.begin(); b != doc.end(); b = b.next())
+      for (auto it = b.begin(); !it.atEnd(); ++it) {
+        if (it.fragment().text().contains(QStringLiteral("SPA"))) statement = it.fragment().charFormat();
+        if (it.fragment().text().contains(QStringLiteral("Tiempo"))) message = it.fragment().charFormat();
+      }
+    const QFontMetrics metrics(statement.font());
+    QVERIFY2(metrics.horizontalAdvance(QLatin1Char('i')) == metrics.horizontalAdvance(QLatin1Char('M')),
+             qPrintable(statement.font().family()));
+    const QFontMetrics messageMetrics(message.font());
+    QVERIFY(messageMetrics.horizontalAdvance(QLatin1Char('i')) !=
+            messageMetrics.horizontalAdvance(QLatin1Char('M')));
+  }
 };
+
+}  // namespace
 
 int RunServicesTests(int argc, char** argv) {
   ServicesTest test;
