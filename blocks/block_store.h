@@ -39,6 +39,12 @@ class BlockRecord {
   // ignored.
   bool Breakpoint(int n) const { return n >= 1 && n <= LineCount() && code_[static_cast<size_t>(n - 1)].breakpoint; }
   void SetBreakpoint(int n, bool flag);
+  // Sends every statement down the path that checks its operand at run time, as
+  // if decoding had found none in reach: what the direct path must equal, for
+  // the checks that run a program both ways.
+  void DropDirectOperands() {
+    for (Code& c : code_) c.direct = 0;
+  }
 
  private:
   char type_;

@@ -141,6 +141,9 @@ class Simulation {
   void SetTickObserver(std::function<void(const PlcMemory&)> observer) {
     tickObserver_ = std::move(observer);
   }
+  // The statements a pass may execute before error 16 (Engine::statementBudget):
+  // smaller for runs that must stay quick whatever the program does.
+  void SetStatementBudget(int64_t statements) { engine_.statementBudget = statements; }
 
  private:
   // The two halves of On: reads the blocks of the editors and the program's
