@@ -81,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case 3: {
         const OperandRef ref =
             ClampOperand({static_cast<OperandKind>(a % kOperandKindCount), b, value & 0xFF});
-        (void)ApplyForce(sim.Memory(), ref, ForceValue{value, b % 4, (a & 0x80) != 0});
+        (void)sim.Force(ref, ForceValue{value, b % 4, (a & 0x80) != 0});
         break;
       }
       case 4:
