@@ -85,6 +85,12 @@ std::vector<StatementLine> ParseBlockText(std::string_view text, ParseOptions& o
     lines.push_back(ParseStatementLine(line, options));
   }
   if (rewritten) {
+    // Every statement line is written back with a label column (an empty label
+    // ":" when it had none), so the rewritten text, parsed again, has seen a
+    // label: its comment lines take the column now, or the next switch-on would
+    // shift them by a tab.
+    if (std::any_of(lines.begin(), lines.end(), [](const StatementLine& l) { return l.label; }))
+      options.labelColumnSeen = true;
     rewritten->clear();
     for (const StatementLine& l : lines) {
       *rewritten += RenderStatementLine(l, options);

@@ -195,7 +195,8 @@ TEST(StatementFormatter, RewriteIsStableOverTheInstructionTable) {
     for (const char* parameter : parameters)
       for (const char* gap : separators) {
         std::string line = mnemonic + gap + type + (type.empty() ? "" : gap) + parameter;
-        for (const std::string& text : {line, "M1: " + line + " ;c", ":" + line}) {
+        for (const std::string& text :
+             {line, "M1: " + line + " ;c", ":" + line, "; note\r\n" + line + "\r\n; end"}) {
           const std::string once = Rewritten(text);
           EXPECT_EQ(Rewritten(once), once) << "[" << text << "]";
         }
