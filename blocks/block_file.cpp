@@ -79,6 +79,12 @@ std::vector<StatementLine> ParseBlockText(std::string_view text, ParseOptions& o
     std::string line = raw.substr(0, kMaxLineLength);
     if (line.empty()) continue;
     if (options.autoSyntax) {
+      // The empty label a rewritten line starts with ("      :") is what the
+      // parse gives a line without label anyway; formatted with it, the line
+      // would be seven characters wider than the first time and lose the end
+      // of a long comment to the cut at every switch-on.
+      const size_t colon = line.find_first_not_of(' ');
+      if (colon != std::string::npos && line[colon] == ':') line.erase(0, colon + 1);
       line = StatementFormatter(line);
       if (line.size() > kMaxLineLength) line.resize(kMaxLineLength);
     }
@@ -92,8 +98,17 @@ std::vector<StatementLine> ParseBlockText(std::string_view text, ParseOptions& o
     if (std::any_of(lines.begin(), lines.end(), [](const StatementLine& l) { return l.label; }))
       options.labelColumnSeen = true;
     rewritten->clear();
-    for (const StatementLine& l : lines) {
-      *rewritten += RenderStatementLine(l, options);
+    // With automatic syntax the text goes back into the editor: each line as
+    // long as the next switch-on reads it. A line that its columns make longer
+    // loses the end of its comment now, once, and the block holds what the
+    // editor shows.
+    for (StatementLine& l : lines) {
+      std::string shown = RenderStatementLine(l, options);
+      if (options.autoSyntax && shown.size() > kMaxLineLength) {
+        shown.resize(kMaxLineLength);
+        l = ParseStatementLine(shown, options);
+      }
+      *rewritten += shown;
       *rewritten += "\r\n";
     }
   }

@@ -196,7 +196,8 @@ TEST(StatementFormatter, RewriteIsStableOverTheInstructionTable) {
       for (const char* gap : separators) {
         std::string line = mnemonic + gap + type + (type.empty() ? "" : gap) + parameter;
         for (const std::string& text :
-             {line, "M1: " + line + " ;c", ":" + line, "; note\r\n" + line + "\r\n; end"}) {
+             {line, "M1: " + line + " ;c", ":" + line, "; note\r\n" + line + "\r\n; end",
+              line + " ;" + std::string(75, 'x')}) {
           const std::string once = Rewritten(text);
           EXPECT_EQ(Rewritten(once), once) << "[" << text << "]";
         }
