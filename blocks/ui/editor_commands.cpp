@@ -135,6 +135,7 @@ FileEditor* EditorCommands::openEditor(const QString& fileName, bool dataBlock) 
   window->setWindowIcon(QIcon());
   connect(editor, &QObject::destroyed, this, [this] { frame_.updateMenus(); });
   editor->show();
+  frame_.mdiArea()->setActiveSubWindow(window);
   frame_.updateMenus();
   return editor;
 }

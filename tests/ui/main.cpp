@@ -15,6 +15,7 @@ int RunStatusWindowTests(int argc, char** argv);
 int RunAgStatusWindowTests(int argc, char** argv);
 int RunForceDialogTests(int argc, char** argv);
 int RunStatusConfigDialogTests(int argc, char** argv);
+int RunEditorTests(int argc, char** argv);
 }  // namespace orvex::test
 
 int main(int argc, char** argv) {
@@ -32,5 +33,6 @@ int main(int argc, char** argv) {
   failed += orvex::test::RunAgStatusWindowTests(argc, argv);
   failed += orvex::test::RunForceDialogTests(argc, argv);
   failed += orvex::test::RunStatusConfigDialogTests(argc, argv);
+  failed += orvex::test::RunEditorTests(argc, argv);
   return failed;
 }
