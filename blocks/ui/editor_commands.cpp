@@ -34,6 +34,24 @@ QString PathText(const std::filesystem::path& path) {
 
 EditorCommands::EditorCommands(EditorFrame& frame) : frame_(frame) {}
 
+namespace {
+
+// The commands an editor window carries out itself (Archivo, Edición and the
+// breakpoint commands of Simulación).
+constexpr int kEditorWindowCommands[] = {
+    cmd::kSave,    cmd::kSaveAs, cmd::kCut,      cmd::kCopy,     cmd::kPaste,
+    cmd::kDelete,  cmd::kClearAll, cmd::kUndo,   cmd::kFind,     cmd::kReplace,
+    cmd::kFindNext, cmd::kBreakpoint, cmd::kClearBreakpoints,
+};
+
+bool IsEditorWindowCommand(int number) {
+  for (int n : kEditorWindowCommands)
+    if (n == number) return true;
+  return false;
+}
+
+}  // namespace
+
 bool EditorCommands::handleCommand(int number) {
   switch (number) {
     case cmd::kNew:
@@ -46,8 +64,13 @@ bool EditorCommands::handleCommand(int number) {
       print();
       return true;
     default:
-      return false;
+      break;
   }
+  // Reached only when the active child is no editor (the rack, a status
+  // window): the editor last active carries the command out.
+  if (!IsEditorWindowCommand(number)) return false;
+  FileEditor* editor = lastActiveEditor();
+  return editor && editor->handleCommand(number);
 }
 
 std::optional<CommandState> EditorCommands::commandState(int number) const {
@@ -57,8 +80,21 @@ std::optional<CommandState> EditorCommands::commandState(int number) const {
     case cmd::kPrint:
       return CommandState{};
     default:
-      return std::nullopt;
+      break;
   }
+  if (!IsEditorWindowCommand(number)) return std::nullopt;
+  // With no editor open nobody answers, and the item is greyed.
+  FileEditor* editor = lastActiveEditor();
+  if (!editor) return std::nullopt;
+  return editor->commandState(number);
+}
+
+FileEditor* EditorCommands::lastActiveEditor() const {
+  const QList<QMdiSubWindow*> windows =
+      frame_.mdiArea()->subWindowList(QMdiArea::ActivationHistoryOrder);
+  for (auto it = windows.crbegin(); it != windows.crend(); ++it)
+    if (auto* editor = qobject_cast<FileEditor*>((*it)->widget())) return editor;
+  return nullptr;
 }
 
 QList<FileEditor*> EditorCommands::editors() const {

@@ -1,5 +1,7 @@
 // The frame-level commands of the block editors: new block (24331), open blocks
-// (24332) and print (103), and the host calls the core makes to the editors:
+// (24332) and print (103); the editor window's own commands while another child
+// (the rack, a status window) is active, for the editor last active; and the
+// host calls the core makes to the editors:
 // their texts and count at switch-on, minimising them, the parse's rewrite and
 // the line of a failed statement.
 #pragma once
@@ -41,6 +43,8 @@ class EditorCommands : public QObject, public CommandTarget {
 
   // The open program and data-block editors, in window order.
   QList<FileEditor*> editors() const;
+  // The editor most recently active, or null when none is open.
+  FileEditor* lastActiveEditor() const;
   // The editor of that file name (letter case ignored), or null.
   FileEditor* findEditor(const QString& fileName) const;
   // Opens an editor on a file of the program's folder: a data-block editor for

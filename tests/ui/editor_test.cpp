@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTextBlock>
 
@@ -102,6 +103,30 @@ class EditorTest : public QObject {
 
     gui.window->onCommand(cmd::kClose);
     QVERIFY(!gui.action(cmd::kSave)->isEnabled());
+  }
+
+  // While another child (the rack) is in front, the editor commands act on the
+  // editor last active; without an editor they are greyed.
+  void editorCommandsReachTheLastEditor() {
+    Gui gui;
+    gui.start();
+    QVERIFY(!gui.action(cmd::kBreakpoint)->isEnabled());
+    FileEditor* editor = OpenMotor(gui);
+    gui.window->onCommand(cmd::kSimulationOn);
+    QVERIFY(!qobject_cast<FileEditor*>(gui.window->mdiArea()->activeSubWindow()->widget()));
+    for (int n : {cmd::kSave, cmd::kUndo, cmd::kFind, cmd::kBreakpoint, cmd::kClearBreakpoints})
+      QVERIFY2(gui.action(n)->isEnabled(), qPrintable(QString::number(n)));
+    MoveCaretToLine(editor, 6);
+    gui.window->onCommand(cmd::kBreakpoint);
+    QVERIFY(editor->edit()->document()->findBlockByNumber(6).text().endsWith(QStringLiteral(";@")));
+    gui.window->onCommand(cmd::kSave);
+    QVERIFY(FileBytes(gui.programPath).contains(";@"));
+    QVERIFY(!editor->isModified());
+    QPointer<FileEditor> gone = editor;
+    editor->parentWidget()->close();
+    QTRY_VERIFY(!gone);
+    for (int n : {cmd::kSave, cmd::kUndo, cmd::kFind, cmd::kBreakpoint, cmd::kClearBreakpoints})
+      QVERIFY2(!gui.action(n)->isEnabled(), qPrintable(QString::number(n)));
   }
 
   void theNewBlockDialog() {
