@@ -16,6 +16,7 @@ int RunAgStatusWindowTests(int argc, char** argv);
 int RunForceDialogTests(int argc, char** argv);
 int RunStatusConfigDialogTests(int argc, char** argv);
 int RunEditorTests(int argc, char** argv);
+int RunBlockDialogsTests(int argc, char** argv);
 }  // namespace orvex::test
 
 int main(int argc, char** argv) {
@@ -34,5 +35,6 @@ int main(int argc, char** argv) {
   failed += orvex::test::RunForceDialogTests(argc, argv);
   failed += orvex::test::RunStatusConfigDialogTests(argc, argv);
   failed += orvex::test::RunEditorTests(argc, argv);
+  failed += orvex::test::RunBlockDialogsTests(argc, argv);
   return failed;
 }
