@@ -20,6 +20,7 @@
 #include "blocks/ui/selection_dialog.h"
 #include "engine/simulation.h"
 #include "platform/ui/commands.h"
+#include "platform/ui/pictures.h"
 #include "platform/ui/services.h"
 
 namespace orvex {
@@ -168,7 +169,12 @@ FileEditor* EditorCommands::openEditor(const QString& fileName, bool dataBlock) 
   FileEditor* editor = dataBlock ? new DbEditor(frame_, path, fileName)
                                  : new FileEditor(frame_, path, fileName);
   QMdiSubWindow* window = frame_.mdiArea()->addSubWindow(editor);
-  window->setWindowIcon(QIcon());
+  window->setWindowIcon(NamedIcon(dataBlock ? QStringLiteral("DBICON") : QStringLiteral("FILEICON")));
+  // Room for a screenful of statements: half the frame's width, two thirds of
+  // its height, within what the frame has.
+  const QSize room = frame_.mdiArea()->viewport()->size();
+  window->resize(qBound(320, room.width() / 2, qMax(320, room.width())),
+                 qBound(240, room.height() * 2 / 3, qMax(240, room.height())));
   connect(editor, &QObject::destroyed, this, [this] { frame_.updateMenus(); });
   editor->show();
   frame_.mdiArea()->setActiveSubWindow(window);

@@ -90,8 +90,11 @@ void FileEditor::replaceText(const std::string& bytes) {
 void FileEditor::showLine(int textLine) {
   const QTextBlock block = edit_->document()->findBlockByNumber(textLine);
   if (!block.isValid()) return;
+  // Selected from its end back to its start: the caret stands at the start, so
+  // the view shows the line from its label column on.
   QTextCursor cursor(block);
-  cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+  cursor.movePosition(QTextCursor::EndOfBlock);
+  cursor.setPosition(block.position(), QTextCursor::KeepAnchor);
   edit_->setTextCursor(cursor);
   edit_->ensureCursorVisible();
 }
