@@ -66,3 +66,10 @@ add_test(NAME orvex_gui_tests COMMAND orvex_gui_tests)
 set_tests_properties(orvex_gui_tests PROPERTIES
   ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${CMAKE_CURRENT_BINARY_DIR}/tests/ui-config"
   TIMEOUT 120)
+
+# The editor's speed on a long block: opening it and typing into it.
+if(ORVEX_BENCH)
+  find_package(benchmark REQUIRED)
+  add_executable(editor_bench bench/ui/editor_bench.cpp)
+  target_link_libraries(editor_bench PRIVATE orvex_blocks_ui benchmark::benchmark)
+endif()

@@ -88,8 +88,11 @@ void Report(PassContext& e, Host& host, const BlockRecord& block, int line) {
   m.errorStop = true;
   m.loadRequired = false;
   const ErrorReport report = BuildErrorReport(block, line, m.errorCode);
+  const char type = block.Type();
+  const int number = block.Number();
   host.StatementErrorBox(report.text, report.caption);
   m.errorCode = kErrNone;
+  host.ShowStatementLine(type, number, line);
 }
 
 }  // namespace

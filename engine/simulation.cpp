@@ -99,6 +99,14 @@ void Simulation::EngineTick() {
   if (serverActive_) host_.PublishItems();
 }
 
+void Simulation::CreateDataBlock(int number, int wordCount, int16_t value, bool recreate) {
+  if (recreate) mem_.dataBlockList.Delete(number);
+  if (mem_.dataBlockList.Exists(number)) return;
+  mem_.dataBlockList.Create(number, wordCount);
+  if (DataBlock* block = mem_.dataBlockList.Find(number))
+    for (int16_t& word : block->words) word = value;
+}
+
 void Simulation::ChooseProgram(const ProgramChoice& choice) {
   directory_ = choice.directory;
   programName_ = choice.programName;
@@ -129,7 +137,8 @@ bool Simulation::LoadProgram() {
   engine_.store = store_.get();
   if (autoMinimize_) host_.MinimizeEditors();
   for (const EditorText& editor : host_.EditorTexts())
-    RegisterEditorText(*store_, editor.fileName, editor.text, parse_);
+    host_.SetEditorText(editor.fileName,
+                        RegisterEditorText(*store_, editor.fileName, editor.text, parse_));
   LoadProgramFiles(*store_, directory_, programName_, parse_);
   mem_.ResetForRun();
   if (loadDataBlocks_) CreateDataBlocksFromFiles();

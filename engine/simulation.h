@@ -118,6 +118,14 @@ class Simulation {
 
   // The data-block memory outlives the simulation; "&Cerrar" clears it.
   void ClearDataBlocks() { mem_.dataBlockList.Clear(); }
+  // The creation dialog's block: every word holds value. recreate drops an
+  // existing block first; without it an existing block stays as it is.
+  void CreateDataBlock(int number, int wordCount, int16_t value, bool recreate);
+  bool DataBlockExists(int number) const { return mem_.dataBlockList.Exists(number); }
+  // The update dialog points the engine's current data block at its block while
+  // it is open and puts the old one back when it closes.
+  int16_t CurrentDb() const { return mem_.currentDb; }
+  void SetCurrentDb(int16_t number) { mem_.currentDb = number; }
 
   // Options and the windows whose presence changes what a tick or On does.
   void SetAutoMinimize(bool on) { autoMinimize_ = on; }

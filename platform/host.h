@@ -84,6 +84,18 @@ class Host {
   virtual std::vector<EditorText> EditorTexts() { return {}; }
   virtual int EditorCount() { return 0; }
   virtual void MinimizeEditors() {}
+  // The text an open program editor shows after its parse at switch-on (the
+  // tabbed column layout, upper-case, blank lines gone).
+  virtual void SetEditorText(const std::string& fileName, const std::string& text) {
+    (void)fileName;
+    (void)text;
+  }
+  // A statement's error report was answered: the block's editor shows the line.
+  virtual void ShowStatementLine(char blockType, int blockNumber, int line) {
+    (void)blockType;
+    (void)blockNumber;
+    (void)line;
+  }
 
   // The rack window.
   virtual void OpenRack() {}

@@ -14,6 +14,7 @@
 #include <vector>
 
 class QDialog;
+class QPrinter;
 class QWidget;
 
 namespace orvex {
@@ -29,12 +30,21 @@ namespace mb {
 inline constexpr unsigned kFixedFirstLine = 0x10000000;
 }  // namespace mb
 
+// What the search and replace dialogs collect.
+struct FindRequest {
+  QString find;
+  QString replace;
+  bool caseSensitive = false;
+  bool allOccurrences = false;
+  bool promptOnReplace = false;
+};
+
 class Services {
  public:
   virtual ~Services() = default;
 
   // A modal box in the Windows manner: style holds a button set and an icon of
-  // mb:: (engine/host.h), the answer is an mb::kId* number. Lines of text may be
+  // mb:: (platform/host.h), the answer is an mb::kId* number. Lines of text may be
   // separated by CR LF. Ticks keep arriving while it is shown.
   virtual int messageBox(QWidget* owner, const QString& text, const QString& caption,
                          unsigned style) = 0;
@@ -57,6 +67,12 @@ class Services {
   // Runs a modal dialog of the program (about box, module dialogs, ...) and
   // answers its QDialog result.
   virtual int execDialog(QDialog& dialog) = 0;
+  // The search ("Search") or replace ("Replace") dialog, starting from request;
+  // false when cancelled.
+  virtual bool findText(QWidget* owner, bool replace, FindRequest& request) = 0;
+  // The system's print dialog: printer (or file) chosen into printer; false when
+  // cancelled.
+  virtual bool choosePrinter(QWidget* owner, QPrinter& printer) = 0;
 };
 
 class QtServices : public Services {
@@ -72,6 +88,8 @@ class QtServices : public Services {
                 QString& path) override;
   bool chooseFont(QWidget* owner, QFont& font) override;
   int execDialog(QDialog& dialog) override;
+  bool findText(QWidget* owner, bool replace, FindRequest& request) override;
+  bool choosePrinter(QWidget* owner, QPrinter& printer) override;
 
  private:
   bool fileDialog(QWidget* owner, const QString& caption, const QStringList& filters,
@@ -107,6 +125,11 @@ class ScriptedServices : public Services {
   // Records the dialog's window title; a queued script may fill the dialog in
   // and answers the result, else the dialog is accepted as it stands.
   int execDialog(QDialog& dialog) override;
+  // The next queued request; an empty queue cancels.
+  bool findText(QWidget* owner, bool replace, FindRequest& request) override;
+  // The next queued file: the printout goes there as PDF; an empty queue or an
+  // empty name cancels.
+  bool choosePrinter(QWidget* owner, QPrinter& printer) override;
 
   // Answers and paths used first in first out; an empty path string in paths
   // stands for a cancelled dialog.
@@ -117,6 +140,8 @@ class ScriptedServices : public Services {
   std::deque<QString> paths;
   std::deque<QFont> fonts;  // an empty family stands for a cancelled dialog
   std::deque<std::function<int(QDialog&)>> dialogScripts;
+  std::deque<FindRequest> finds;
+  std::deque<QString> printFiles;
 
   std::vector<Box> boxes;
   std::vector<FileRequest> fileRequests;
@@ -124,6 +149,8 @@ class ScriptedServices : public Services {
   int waitDepth = 0;
   QStringList dialogs;  // window titles of the dialogs run, in order
   int fontRequests = 0;
+  QStringList findDialogs;  // "Search" or "Replace", in order
+  int printRequests = 0;
 
  private:
   bool nextPath(QString& path);

@@ -12,6 +12,7 @@
 #include <QScreen>
 
 #include "engine/ui/step_commands.h"
+#include "blocks/ui/editor_commands.h"
 #include "platform/ui/pictures.h"
 #include "platform/ui/services.h"
 #include "rack/ui/module_commands.h"
@@ -89,6 +90,10 @@ MainWindow::MainWindow(Services& services, MainWindowOptions options, QWidget* p
   setCentralWidget(mdi_);
   createMenus();
   addCommandTarget(std::make_unique<TraceCommands>(simulation_, *mdi_, services_, profile_));
+  auto editors = std::make_unique<EditorCommands>(*this);
+  editors_ = editors.get();
+  addCommandTarget(std::move(editors));
+  connect(this, &MainWindow::editorFontChanged, editors_, &EditorCommands::applyEditorFont);
 
   for (QTimer* timer : {&timer1_, &timer2_}) {
     timer->setInterval(50);
@@ -604,6 +609,18 @@ void MainWindow::PlaceStatusWindows() { statusCommands_->placeStatusWindows(); }
 void MainWindow::setStatusFont(const QFont& font) {
   statusFont_ = font;
   settings_.statusFont = DescriptionFromFont(font);
+}
+
+// Block editors
+
+std::vector<EditorText> MainWindow::EditorTexts() { return editors_->editorTexts(); }
+int MainWindow::EditorCount() { return editors_->editorCount(); }
+void MainWindow::MinimizeEditors() { editors_->minimizeEditors(); }
+void MainWindow::SetEditorText(const std::string& fileName, const std::string& text) {
+  editors_->setEditorText(fileName, text);
+}
+void MainWindow::ShowStatementLine(char blockType, int blockNumber, int line) {
+  editors_->showStatementLine(blockType, blockNumber, line);
 }
 
 }  // namespace orvex

@@ -15,6 +15,7 @@
 #include <optional>
 #include <vector>
 
+#include "blocks/ui/editor_frame.h"
 #include "platform/host.h"
 #include "engine/simulation.h"
 #include "platform/ui/command_target.h"
@@ -30,6 +31,7 @@ class QMenu;
 namespace orvex {
 
 class ModuleCommands;
+class EditorCommands;
 class Services;
 class StepCommands;
 class StatusCommands;
@@ -47,7 +49,7 @@ struct MainWindowOptions {
 QFont FontFromDescription(const FontDescription& description);
 FontDescription DescriptionFromFont(const QFont& font);
 
-class MainWindow : public QMainWindow, public Host {
+class MainWindow : public QMainWindow, public Host, public EditorFrame {
   Q_OBJECT
 
  public:
@@ -68,7 +70,7 @@ class MainWindow : public QMainWindow, public Host {
   // Derives every menu item's enabled and checked state from the simulation, the
   // child windows and the targets; the one place that sets them. A command that
   // nobody handles stays greyed.
-  void updateMenus();
+  void updateMenus() override;
   // A frame-level handler of one subsystem's commands (the editors' new, open
   // and print; the status windows' commands). The main window owns it.
   void addCommandTarget(std::unique_ptr<CommandTarget> target);
@@ -76,14 +78,16 @@ class MainWindow : public QMainWindow, public Host {
   CommandTarget* activeChildTarget() const;
   // The open block editors (children whose target says isEditor()).
   int editorCount() const;
-  Services& services() { return services_; }
+  Services& services() override { return services_; }
 
   QAction* commandAction(int number) const;
-  QMdiArea* mdiArea() const { return mdi_; }
+  QMdiArea* mdiArea() const override { return mdi_; }
   RackWindow* rackWindow() const { return rack_; }
-  Simulation& simulation() { return simulation_; }
+  Simulation& simulation() override { return simulation_; }
   Settings& settings() { return settings_; }
-  const QFont& editorFont() const { return editorFont_; }
+  const QFont& editorFont() const override { return editorFont_; }
+  QWidget* frameWidget() override { return this; }
+  Host& host() override { return *this; }
   const QFont& statusFont() const { return statusFont_; }
   QTimer& timeBaseTimer() { return timer1_; }
   QTimer& engineTimer() { return timer2_; }
@@ -130,6 +134,16 @@ class MainWindow : public QMainWindow, public Host {
   void RefreshAgStatus() override;
   void PlaceStatusWindows() override;
 
+  // Block editors (blocks/ui/editor_commands.h)
+  std::vector<EditorText> EditorTexts() override;
+  int EditorCount() override;
+  void MinimizeEditors() override;
+  void SetEditorText(const std::string& fileName, const std::string& text) override;
+  void ShowStatementLine(char blockType, int blockNumber, int line) override;
+
+ public:
+  EditorCommands& editorCommands() { return *editors_; }
+
  private:
   void createMenus();
   void updateWindowMenu();
@@ -165,6 +179,7 @@ class MainWindow : public QMainWindow, public Host {
   QHash<int, QAction*> actions_;
   std::vector<std::unique_ptr<CommandTarget>> targets_;
   StatusCommands* statusCommands_ = nullptr;  // one of targets_
+  EditorCommands* editors_ = nullptr;  // owned by targets_
   QPointer<RackWindow> rack_;
   QPointer<QDialog> about_;  // while the about box is shown
   QRect normalPlace_;        // frame position and inner size when last neither

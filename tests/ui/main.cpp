@@ -17,6 +17,8 @@ int RunAgStatusWindowTests(int argc, char** argv);
 int RunForceDialogTests(int argc, char** argv);
 int RunStatusConfigDialogTests(int argc, char** argv);
 int RunFontDialogTests(int argc, char** argv);
+int RunEditorTests(int argc, char** argv);
+int RunBlockDialogsTests(int argc, char** argv);
 }  // namespace orvex::test
 
 int main(int argc, char** argv) {
@@ -38,5 +40,7 @@ int main(int argc, char** argv) {
   failed += orvex::test::RunForceDialogTests(argc, argv);
   failed += orvex::test::RunStatusConfigDialogTests(argc, argv);
   failed += orvex::test::RunFontDialogTests(argc, argv);
+  failed += orvex::test::RunEditorTests(argc, argv);
+  failed += orvex::test::RunBlockDialogsTests(argc, argv);
   return failed;
 }

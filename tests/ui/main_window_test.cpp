@@ -126,10 +126,13 @@ class MainWindowTest : public QObject {
     QVERIFY(!gui.action(cmd::kSimulationOff)->isEnabled());
     QVERIFY(!gui.action(cmd::kStepByStep)->isEnabled());
     // Commands that nobody handles yet stay greyed.
-    for (int n : {cmd::kNew, cmd::kPrint, cmd::kServer, cmd::kAgRun})
+    for (int n : {cmd::kServer, cmd::kAgRun})
       QVERIFY2(!gui.action(n)->isEnabled(), qPrintable(QString::number(n)));
     QVERIFY(gui.action(cmd::kDigitalModule)->isEnabled());
     QVERIFY(gui.action(cmd::kAnalogModule)->isEnabled());
+    // The editors' frame-level commands need no open window.
+    for (int n : {cmd::kNew, cmd::kOpen, cmd::kPrint})
+      QVERIFY2(gui.action(n)->isEnabled(), qPrintable(QString::number(n)));
     QVERIFY(gui.action(cmd::kExit)->isEnabled());
 
     gui.switchOn();
