@@ -25,7 +25,8 @@ bool IsPlainBlockName(const QString& name) {
     if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char('.') ||
         c.unicode() < 0x20)
       return false;
-  return !name.isEmpty();
+  // A name of blanks only would name a file no listing shows.
+  return !name.trimmed().isEmpty();
 }
 
 NewBlockDialog::NewBlockDialog(Services& services, const QString& programName, QWidget* parent)

@@ -141,6 +141,11 @@ class EditorTest : public QObject {
     empty.nameEdit()->setText(QStringLiteral("../x"));
     empty.accept();
     QCOMPARE(gui.services.beeps, 2);
+    // And so is a name of blanks only.
+    empty.nameEdit()->setText(QStringLiteral("   "));
+    empty.accept();
+    QCOMPARE(gui.services.beeps, 3);
+    QCOMPARE(empty.result(), int(QDialog::Rejected));
     NewBlockDialog dialog(gui.services, QStringLiteral("MOTORCONTROL"));
     QCOMPARE(dialog.nameEdit()->text(), QStringLiteral("MOTORCON"));
     dialog.chooseType('P');
