@@ -1,0 +1,23 @@
+# Checks that a shared library exports exactly the names of EXPECTED (a
+# semicolon list): cmake -DLIB=... -DEXPECTED=... -P exports.cmake
+execute_process(COMMAND nm -D --defined-only ${LIB} OUTPUT_VARIABLE out RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "nm failed on ${LIB}")
+endif()
+string(REGEX MATCHALL "[^\n]+" lines "${out}")
+set(found)
+foreach(line ${lines})
+  string(REGEX REPLACE "^[0-9a-fA-F]* *[A-Za-z] " "" name "${line}")
+  string(REGEX REPLACE "@.*$" "" name "${name}")
+  # The version node the map defines is not a function.
+  if(NOT name MATCHES "^(ORVEX|QUILLON|BRENNIC)_[0-9.]+$" AND NOT name STREQUAL "")
+    list(APPEND found ${name})
+  endif()
+endforeach()
+list(SORT found)
+list(REMOVE_DUPLICATES found)
+set(expected ${EXPECTED})
+list(SORT expected)
+if(NOT found STREQUAL expected)
+  message(FATAL_ERROR "exports of ${LIB}:\n  found    ${found}\n  expected ${expected}")
+endif()
