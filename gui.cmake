@@ -39,6 +39,9 @@ orvex_layer(orvex_shell_ui
 
 add_executable(orvex shell/ui/main.cpp)
 target_link_libraries(orvex PRIVATE orvex_shell_ui)
+# The item libraries are loaded with the program and bound by ordinal.
+set(ORVEX_ITEM_LIBRARIES -Wl,--no-as-needed brennic quillon -Wl,--as-needed)
+target_link_libraries(orvex PRIVATE ${ORVEX_ITEM_LIBRARIES})
 
 include(GNUInstallDirs)
 install(TARGETS orvex RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -60,11 +63,11 @@ endif()
 file(GLOB ORVEX_GUI_TESTS CONFIGURE_DEPENDS tests/ui/*.cpp tests/ui/*.h)
 add_executable(orvex_gui_tests ${ORVEX_GUI_TESTS})
 target_include_directories(orvex_gui_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
-target_link_libraries(orvex_gui_tests PRIVATE orvex_shell_ui Qt6::Test)
+target_link_libraries(orvex_gui_tests PRIVATE orvex_shell_ui Qt6::Test ${ORVEX_ITEM_LIBRARIES})
 target_compile_definitions(orvex_gui_tests PRIVATE ORVEX_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 add_test(NAME orvex_gui_tests COMMAND orvex_gui_tests)
 set_tests_properties(orvex_gui_tests PROPERTIES
-  ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${CMAKE_CURRENT_BINARY_DIR}/tests/ui-config"
+  ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${CMAKE_CURRENT_BINARY_DIR}/tests/ui-config;ORVEX_ITEMS_SHM=gui-tests"
   TIMEOUT 120)
 
 # The editor's speed on a long block: opening it and typing into it.

@@ -100,4 +100,9 @@ if(ORVEX_GUI)
     COMMAND dbus-run-session -- bash ${PROJECT_SOURCE_DIR}/tests/exchange/dde_end_to_end.sh
       ${CMAKE_BINARY_DIR} ${PROJECT_SOURCE_DIR})
   set_tests_properties(exchange_dde_end_to_end PROPERTIES TIMEOUT 120)
+  # The window-message server against orvex-items and the Python ctypes client.
+  add_test(NAME exchange_mme_end_to_end
+    COMMAND bash ${PROJECT_SOURCE_DIR}/tests/exchange/mme_end_to_end.sh
+      ${CMAKE_BINARY_DIR} ${PROJECT_SOURCE_DIR})
+  set_tests_properties(exchange_mme_end_to_end PROPERTIES TIMEOUT 120)
 endif()

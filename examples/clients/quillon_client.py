@@ -9,6 +9,7 @@ change is printed as "NAME = VALUE".
 """
 import argparse
 import ctypes
+import os
 import select
 import sys
 import time
@@ -66,10 +67,10 @@ def main():
         return 1
     lib.INITCLIENTMME(window, 0, 0, 0, 0, 0, 0)
     for name in args.names:
-        lib.ADDNAMEITEMMME(name.encode("latin-1"))
+        lib.ADDNAMEITEMMME(os.fsencode(name))
     for poke in args.poke:
         name, _, value = poke.partition("=")
-        if not lib.POKECLIENTMME(name.encode("latin-1"), int(value, 0)):
+        if not lib.POKECLIENTMME(os.fsencode(name), int(value, 0)):
             print("no item %s" % name, file=sys.stderr)
     end = time.monotonic() + args.seconds
     while time.monotonic() < end:

@@ -22,6 +22,7 @@
 #include "shell/ui/menu.h"
 #include "status/ui/trace_window.h"
 #include "status/ui/status_commands.h"
+#include "shell/ui/server_commands.h"
 
 namespace orvex {
 
@@ -114,13 +115,19 @@ MainWindow::MainWindow(Services& services, MainWindowOptions options, QWidget* p
       *this, *mdi_, simulation_, services_, settings_, profile_, statusFont_,
       [this](const QFont& font) { setStatusFont(font); },
       [this](const QString& text) {
+        // The dialog has changed the kind in the settings: the item server's
+        // next calls go to its library.
         if (QAction* server = commandAction(cmd::kServer)) server->setText(text);
+        if (server_) server_->setServerKind(settings_.serverKind);
       },
       [this] {
         if (rack_ && !rack_->isMinimized()) rack_->placeAtSettings();
       }});
   statusCommands_ = status.get();
   addCommandTarget(std::move(status));
+  auto server = std::make_unique<ServerCommands>(simulation_, services_, this, LoadItemLibraries());
+  server_ = server.get();
+  addCommandTarget(std::move(server));
 }
 
 MainWindow::~MainWindow() {
@@ -219,9 +226,7 @@ bool MainWindow::setUp() {
     showMaximized();
   else
     show();
-  static const char* const kServerTexts[] = {"Servidor DDE", "Servidor MME", "Servidor NDDE"};
-  if (settings_.serverKind >= 1 && settings_.serverKind <= 3)
-    commandAction(cmd::kServer)->setText(QString::fromUtf8(kServerTexts[settings_.serverKind - 1]));
+  setServerKind(settings_.serverKind);
   showAbout();
   // Closed while the about box was shown: there is no event loop yet that the
   // last window's close could end, so the program ends here.
@@ -285,6 +290,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
+  server_->stop();
   writeSettings();
   shutDown_ = true;
   event->accept();
@@ -598,6 +604,14 @@ void MainWindow::CloseAnalogPanels(int slot) {
 void MainWindow::OpenStepWindow() { stepCommands_->open(); }
 void MainWindow::CloseStepWindow() { stepCommands_->close(); }
 void MainWindow::RefreshStepWindow() { stepCommands_->refresh(); }
+void MainWindow::PublishItems() { server_->tick(); }
+
+void MainWindow::setServerKind(uint8_t kind) {
+  settings_.serverKind = kind;
+  server_->setServerKind(kind);
+  if (kind >= kServerDde && kind <= kServerNdde)
+    commandAction(cmd::kServer)->setText(QString::fromStdString(Publisher::MenuText(kind)));
+}
 
 // Status windows
 

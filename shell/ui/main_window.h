@@ -35,6 +35,7 @@ class EditorCommands;
 class Services;
 class StepCommands;
 class StatusCommands;
+class ServerCommands;
 
 struct MainWindowOptions {
   // LUMET.INI; empty for DefaultSettingsPath().
@@ -85,6 +86,10 @@ class MainWindow : public QMainWindow, public Host, public EditorFrame {
   RackWindow* rackWindow() const { return rack_; }
   Simulation& simulation() override { return simulation_; }
   Settings& settings() { return settings_; }
+  // The item server's kind (Varios/Servidor): the caption of command 217 and the
+  // library of the next calls; a running server keeps running.
+  void setServerKind(uint8_t kind);
+  ServerCommands* serverCommands() const { return server_; }
   const QFont& editorFont() const override { return editorFont_; }
   QWidget* frameWidget() override { return this; }
   Host& host() override { return *this; }
@@ -133,6 +138,7 @@ class MainWindow : public QMainWindow, public Host, public EditorFrame {
   void RebuildPcStatus() override;
   void RefreshAgStatus() override;
   void PlaceStatusWindows() override;
+  void PublishItems() override;
 
   // Block editors (blocks/ui/editor_commands.h)
   std::vector<EditorText> EditorTexts() override;
@@ -180,6 +186,7 @@ class MainWindow : public QMainWindow, public Host, public EditorFrame {
   std::vector<std::unique_ptr<CommandTarget>> targets_;
   StatusCommands* statusCommands_ = nullptr;  // one of targets_
   EditorCommands* editors_ = nullptr;  // owned by targets_
+  ServerCommands* server_ = nullptr;  // one of targets_
   QPointer<RackWindow> rack_;
   QPointer<QDialog> about_;  // while the about box is shown
   QRect normalPlace_;        // frame position and inner size when last neither

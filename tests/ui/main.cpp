@@ -19,6 +19,7 @@ int RunStatusConfigDialogTests(int argc, char** argv);
 int RunFontDialogTests(int argc, char** argv);
 int RunEditorTests(int argc, char** argv);
 int RunBlockDialogsTests(int argc, char** argv);
+int RunServerTests(int argc, char** argv);
 }  // namespace orvex::test
 
 int main(int argc, char** argv) {
@@ -42,5 +43,6 @@ int main(int argc, char** argv) {
   failed += orvex::test::RunFontDialogTests(argc, argv);
   failed += orvex::test::RunEditorTests(argc, argv);
   failed += orvex::test::RunBlockDialogsTests(argc, argv);
+  failed += orvex::test::RunServerTests(argc, argv);
   return failed;
 }

@@ -126,7 +126,7 @@ class MainWindowTest : public QObject {
     QVERIFY(!gui.action(cmd::kSimulationOff)->isEnabled());
     QVERIFY(!gui.action(cmd::kStepByStep)->isEnabled());
     // Commands that nobody handles yet stay greyed.
-    for (int n : {cmd::kServer, cmd::kAgRun})
+    for (int n : {cmd::kAgRun})
       QVERIFY2(!gui.action(n)->isEnabled(), qPrintable(QString::number(n)));
     QVERIFY(gui.action(cmd::kDigitalModule)->isEnabled());
     QVERIFY(gui.action(cmd::kAnalogModule)->isEnabled());
@@ -170,21 +170,22 @@ class MainWindowTest : public QObject {
     };
     Gui gui;
     gui.start();
+    gui.action(cmd::kAgCompress)->setCheckable(true);
     std::vector<QString> log;
-    gui.window->addCommandTarget(std::make_unique<Recorder>(log, QStringLiteral("frame"), cmd::kServer));
-    QVERIFY(gui.action(cmd::kServer)->isEnabled());
-    QVERIFY(!gui.action(cmd::kServer)->isChecked());
-    gui.action(cmd::kServer)->trigger();
+    gui.window->addCommandTarget(std::make_unique<Recorder>(log, QStringLiteral("frame"), cmd::kAgCompress));
+    QVERIFY(gui.action(cmd::kAgCompress)->isEnabled());
+    QVERIFY(!gui.action(cmd::kAgCompress)->isChecked());
+    gui.action(cmd::kAgCompress)->trigger();
     QCOMPARE(log, std::vector<QString>{QStringLiteral("frame")});
 
-    auto* child = new Child(log, QStringLiteral("child"), cmd::kServer);
+    auto* child = new Child(log, QStringLiteral("child"), cmd::kAgCompress);
     child->setWidget(new QWidget);
     gui.window->mdiArea()->addSubWindow(child);
     child->show();
     gui.window->mdiArea()->setActiveSubWindow(child);
-    QVERIFY2(gui.action(cmd::kServer)->isChecked(), "the child's state wins");
+    QVERIFY2(gui.action(cmd::kAgCompress)->isChecked(), "the child's state wins");
     QVERIFY2(gui.action(cmd::kCut)->isEnabled(), "an open editor enables the editor commands");
-    gui.action(cmd::kServer)->trigger();
+    gui.action(cmd::kAgCompress)->trigger();
     QCOMPARE(log.back(), QStringLiteral("child"));
     QCOMPARE(log.size(), size_t{2});
   }
