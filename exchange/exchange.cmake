@@ -1,6 +1,6 @@
 # The item-exchange libraries libquillon (shared table and window messages) and
-# libbrennic (items on the D-Bus session bus), their clients, tests, fuzz targets
-# and installation. Each library exports exactly its version script's names.
+# libbrennic (items on the D-Bus session bus), their clients, tests and
+# installation. Each library exports exactly its version script's names.
 
 # The message layer and the shared table, as a layer on the contract
 # (orvex_exchange in CMakeLists.txt) that the tests link with its internals
@@ -105,4 +105,15 @@ if(ORVEX_GUI)
     COMMAND bash ${PROJECT_SOURCE_DIR}/tests/exchange/mme_end_to_end.sh
       ${CMAKE_BINARY_DIR} ${PROJECT_SOURCE_DIR})
   set_tests_properties(exchange_mme_end_to_end PROPERTIES TIMEOUT 120)
+
+  # The costs of pushing items, of requests and of advises (bench/exchange).
+  if(ORVEX_BENCH)
+    find_package(benchmark REQUIRED)
+    add_executable(items_bench bench/exchange/items_bench.cpp)
+    target_link_libraries(items_bench PRIVATE orvex_core benchmark::benchmark Qt6::Core Qt6::DBus
+      -Wl,--no-as-needed brennic quillon -Wl,--as-needed)
+    target_compile_definitions(items_bench PRIVATE
+      ORVEX_ITEM_SERVER="$<TARGET_FILE:orvex-item-server>" ORVEX_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+    add_dependencies(items_bench orvex-item-server)
+  endif()
 endif()

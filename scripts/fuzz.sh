@@ -6,7 +6,8 @@
 #   scripts/fuzz.sh [SECONDS [TARGET...]]
 #
 # runs each target (all of them unless named: block_text formatter decode config
-# profile operand_text run fast_path) for SECONDS seconds (default 20).
+# profile operand_text run fast_path poke_text item_name message_packet) for
+# SECONDS seconds (default 20).
 #
 # A crash or a failed property stops the target; the input that caused it is
 # kept in build-fuzz/artifacts/ and the script fails.
@@ -14,7 +15,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-20}
 jobs=$(nproc)
-targets=(block_text formatter decode config profile operand_text run fast_path)
+targets=(block_text formatter decode config profile operand_text run fast_path poke_text item_name
+  message_packet)
 if (($# > 1)); then targets=("${@:2}"); fi
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVEX_FUZZ=ON \
@@ -35,6 +37,9 @@ for t in block_text formatter decode run fast_path; do seed "$t" "${blocks[@]}";
 seed config "${configs[@]}"
 seed profile fuzz/seeds/LUMET.INI
 seed operand_text fuzz/seeds/operands.txt "${scripts[@]}"
+seed poke_text fuzz/seeds/pokes.txt
+seed item_name fuzz/seeds/operands.txt
+seed message_packet
 
 mkdir -p build-fuzz/artifacts build-fuzz/logs
 failed=0

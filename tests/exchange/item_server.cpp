@@ -6,10 +6,13 @@
 //   orvex-item-server KIND PROGRAM     (KIND 1: libbrennic, 2: libquillon)
 //
 // Prints "ready" once the server runs, and every message box as
-// "message: CAPTION: TEXT". Ends on SIGTERM or when standard input closes.
+// "message: CAPTION: TEXT". Ends on SIGTERM or when standard input closes, and
+// then prints the longest gap between ticks and the longest tick.
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <string>
@@ -76,14 +79,26 @@ int main(int argc, char** argv) {
   sim.SetServerActive(publisher.Active());
   QTimer ticks;
   ticks.setTimerType(Qt::PreciseTimer);
+  // The longest gap between two ticks and the longest tick, for the benchmark
+  // that checks the scan cycle keeps its 50 ms under a flood of requests.
+  QElapsedTimer clock;
+  clock.start();
+  qint64 last = -1, longestGap = 0, longestTick = 0;
   QObject::connect(&ticks, &QTimer::timeout, [&] {
+    const qint64 start = clock.nsecsElapsed();
+    if (last >= 0) longestGap = std::max(longestGap, start - last);
+    last = start;
     sim.TimeBaseTick();
     sim.EngineTick();
+    longestTick = std::max(longestTick, clock.nsecsElapsed() - start);
   });
   ticks.start(50);
   std::printf("ready\n");
   std::fflush(stdout);
   const int rc = app.exec();
+  std::printf("longest tick gap: %.3f ms, longest tick: %.3f ms\n", longestGap / 1e6,
+              longestTick / 1e6);
+  std::fflush(stdout);
   publisher.Stop();
   sim.Off();
   return rc;
