@@ -87,6 +87,7 @@ struct Library {
   bool adviseActive = false;
   bool adviseLink[kItemSlots] = {};
   bool initialised = false;
+  bool busLost = false;  // "Critical error." shown since the start
   BrennicHost host{nullptr, DefaultBox, DefaultSend, DefaultQuit};
   std::unique_ptr<DdeObject> object;
   std::unique_ptr<QDBusServiceWatcher> watcher;
@@ -127,6 +128,17 @@ int FindItem(const QString& item) {
         l.itemHandles[i - 1].compare(name, Qt::CaseInsensitive) == 0)
       return i;
   return 0;
+}
+
+// The bus refused a message (its connection is gone): what the DDE manager
+// reports as an error transaction. The library carries on without the
+// conversation, so that the report comes once rather than at every push.
+void SendOrReport(const QDBusConnection& bus, const QDBusMessage& message) {
+  Library& l = State();
+  if (bus.send(message) || l.busLost) return;
+  l.busLost = true;
+  EndConversation();
+  Box("Critical error.", kIconInformation);
 }
 
 class DdeObject : public QDBusVirtualObject {
@@ -185,7 +197,7 @@ class DdeObject : public QDBusVirtualObject {
       reply = m.createErrorReply(QDBusError::UnknownMethod,
                                  "no method " + member + "(" + sig + ") in " + kInterface);
     }
-    bus.send(reply);
+    SendOrReport(bus, reply);
     return true;
   }
 
@@ -302,7 +314,7 @@ void PostAdvise(int slot) {
       QDBusMessage::createTargetedSignal(l.conversation, kObjectPath, kInterface, "Advise");
   signal << QString(kTopic) << item
          << QString::fromLatin1(ItemValueText(l.table.entries[slot - 1].value).c_str());
-  Bus().send(signal);
+  SendOrReport(Bus(), signal);
 }
 
 // A start that failed at step `text`: the message, the quit request, false.
@@ -349,6 +361,7 @@ BRN_EXPORT int INITSERVERDDE(OrvexWindow window) {
   Library& l = State();
   if (l.initialised) DONESERVERDDE();
   l.table.serverTarget = window;
+  l.busLost = false;
   ResetTable();
   // 1. The callback: the object that receives the transactions, which needs the
   //    application's event loop.
