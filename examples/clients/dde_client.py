@@ -2,7 +2,7 @@
 """Reads, follows and writes Orvex items over its DDE server on the D-Bus
 session bus (Simulación > Servidor DDE must be started).
 
-    /usr/bin/python3 dde_client.py [--read NAME]... [--advise NAME]...
+    /usr/bin/python3 dde_client.py [--read NAME]... [--advise NAME]... [--unadvise NAME]...
                                    [--poke NAME=VALUE]... [--seconds N] [--count N]
 
 Without options it reads E0.1, follows A4.0 by advise and writes 1 into MW10.
@@ -27,6 +27,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--read", action="append", default=[])
     parser.add_argument("--advise", action="append", default=[])
+    parser.add_argument("--unadvise", action="append", default=[],
+                        help="stop the advise loop of NAME (after the advise starts)")
     parser.add_argument("--poke", action="append", default=[])
     parser.add_argument("--seconds", type=float, default=5.0, help="how long to follow advises")
     parser.add_argument("--count", type=int, default=0, help="stop after this many advises")
@@ -59,6 +61,8 @@ def main():
         print("%s = %s" % (name, server.Request(TOPIC, name, CF_TEXT)), flush=True)
     for name in args.advise:
         server.AdviseStart(TOPIC, name)
+    for name in args.unadvise:
+        server.AdviseStop(TOPIC, name)
     for poke in args.poke:
         name, _, value = poke.partition("=")
         server.Request(TOPIC, name, CF_TEXT)  # a poke reaches only an item that exists

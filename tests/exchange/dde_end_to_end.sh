@@ -79,6 +79,29 @@ wait "$holder" 2>/dev/null
 sleep 0.3
 client --read A1.0 >"$work/third.out" 2>&1 || fail "no new client after a kill: $(cat "$work/third.out")"
 
+# One advise flag for the library: stopping the loop of E0.0 stops the advises
+# of A1.0 too (the motor starts unseen); a new advise start brings them back.
+client --advise A1.0 --advise E0.0 --unadvise E0.0 --poke E0.1=0 --seconds 1 >"$work/flag.out" 2>&1 ||
+  fail "advise flag client"
+grep -q "^A1.0 = " "$work/flag.out" && fail "advised after an advise stop: $(cat "$work/flag.out")"
+[ "$(call Request ssu VOV-IR A1.0 1)" = 's "1"' ] || fail "the motor did not start"
+client --advise A1.0 --poke E0.1=1 --seconds 3 --count 1 >"$work/again.out" 2>&1
+grep -q "^A1.0 = 0$" "$work/again.out" || fail "no advise after a new start: $(cat "$work/again.out")"
+
+# A client that floods requests is answered each time; the server runs on.
+client $(for _ in $(seq 1000); do echo --read A1.0; done) >"$work/flood.out" 2>&1 || fail "flood"
+[ "$(grep -c "^A1.0 = 0$" "$work/flood.out")" = 1000 ] || fail "flood answers: $(sort "$work/flood.out" | uniq -c)"
+
+# A second server finds the name taken: its start fails with the library's
+# message and the program is asked to quit.
+"$build/orvex-item-server" 1 "$src/examples/motor/MOTOR.O01" < <(sleep 10 2>/dev/null) \
+  >"$work/second_server.out" 2>&1 &
+second=$!
+for _ in $(seq 100); do kill -0 "$second" 2>/dev/null || break; sleep 0.05; done
+kill -0 "$second" 2>/dev/null && { kill "$second"; fail "a second server kept running"; }
+grep -q "message: DDE Server: Registration failed." "$work/second_server.out" ||
+  fail "no Registration failed.: $(cat "$work/second_server.out")"
+
 # Names of any length and bytes, and a full table.
 long=$(printf 'X%.0s' $(seq 300))
 call Request ssu VOV-IR "$long" 1 | grep -q '^s ' || fail "a long name"
