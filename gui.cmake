@@ -42,6 +42,7 @@ target_link_libraries(orvex PRIVATE orvex_shell_ui)
 # The item libraries are loaded with the program and bound by ordinal.
 set(ORVEX_ITEM_LIBRARIES -Wl,--no-as-needed brennic quillon -Wl,--as-needed)
 target_link_libraries(orvex PRIVATE ${ORVEX_ITEM_LIBRARIES})
+set_target_properties(orvex PROPERTIES INSTALL_RPATH "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}")
 
 include(GNUInstallDirs)
 install(TARGETS orvex RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

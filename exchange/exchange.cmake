@@ -32,13 +32,17 @@ target_link_options(quillon PRIVATE
 
 include(GNUInstallDirs)
 install(TARGETS quillon LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
-install(FILES exchange/common/orvex_items.h exchange/msg/quillon.h
-  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/orvex)
+# The public headers keep their folders, as they include each other by path:
+# clients compile with -I<prefix>/include/orvex.
+install(FILES exchange/common/orvex_items.h
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/orvex/exchange/common)
+install(FILES exchange/msg/quillon.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/orvex/exchange/msg)
 
 # The item client of the window-message library.
 enable_language(C)
 add_executable(orvex-items tools/orvex_items.c)
 target_link_libraries(orvex-items PRIVATE quillon)
+set_target_properties(orvex-items PROPERTIES INSTALL_RPATH "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}")
 install(TARGETS orvex-items RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 find_package(GTest REQUIRED)
@@ -79,7 +83,7 @@ if(ORVEX_GUI)
   target_link_options(brennic PRIVATE
     -Wl,--version-script=${CMAKE_CURRENT_SOURCE_DIR}/exchange/dde/brennic.map -Wl,--no-undefined)
   install(TARGETS brennic LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
-  install(FILES exchange/dde/brennic.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/orvex)
+  install(FILES exchange/dde/brennic.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/orvex/exchange/dde)
 
   set(ORVEX_BRENNIC_EXPORTS brennic_set_host)
   foreach(stem ${ORVEX_ITEM_STEMS})
