@@ -2,10 +2,12 @@
 // the values pushed on every tick, a client's poke, the stop at closing.
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QScrollBar>
 
 #include "exchange/common/real6.h"
 #include "exchange/msg/quillon.h"
 #include "shell/ui/server_commands.h"
+#include "status/ui/status_config_dialog.h"
 #include "ui/gui_fixture.h"
 
 namespace orvex::test {
@@ -106,6 +108,40 @@ class ServerTest : public QObject {
     QCOMPARE(client.messages[0].number, uint32_t{WM_ITEMCLOSE});
     DONECLIENTMME();
     QVERIFY(gui.services.boxes.empty());
+  }
+
+  // The status configuration changes the kind while the message server runs:
+  // the server keeps running, the pushes go to the DDE library's empty table
+  // from then on, and the next stop goes there too (the message library's
+  // client is not told).
+  void aKindChangedWhileRunningTakesTheNextCalls() {
+    Gui gui(kMmeSettings);
+    gui.start();
+    gui.action(cmd::kServer)->trigger();
+    QVERIFY(gui.action(cmd::kServer)->isChecked());
+    Client client;
+    INITCLIENTMME(client.window, 0, 0, 0, 0, 0, 0);
+    QVERIFY(ADDNAMEITEMMME("M  000.0"));
+    gui.tick();
+    QCOMPARE(client.messages.size(), size_t{1});
+
+    gui.services.dialogScripts.push_back([](QDialog& d) {
+      static_cast<StatusConfigDialog&>(d).selector(StatusConfigDialog::Server)->setValue(1);
+      return int(QDialog::Accepted);
+    });
+    gui.window->onCommand(cmd::kStatusPort);
+    QCOMPARE(gui.action(cmd::kServer)->text(), QStringLiteral("Servidor DDE"));
+    QCOMPARE(gui.window->serverCommands()->publisher().serverKind(), uint8_t{kServerDde});
+    QVERIFY(gui.action(cmd::kServer)->isChecked());
+
+    gui.memory().flagArea[0] = 1;
+    gui.tick();
+    QCOMPARE(client.messages.size(), size_t{1});  // nothing pushed to the old library
+    gui.action(cmd::kServer)->trigger();
+    QVERIFY(!gui.action(cmd::kServer)->isChecked());
+    QCOMPARE(client.messages.size(), size_t{1});  // no WM_ITEMCLOSE from the old library
+    DONECLIENTMME();
+    DONESERVERMME();
   }
 
   // The DDE library: the bus name appears while the server runs.
