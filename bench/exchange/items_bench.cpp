@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusInterface>
 #include <QDBusReply>
 #include <QElapsedTimer>
@@ -71,6 +72,60 @@ void PushFiftyItems(benchmark::State& state, uint8_t kind) {
 }
 BENCHMARK_CAPTURE(PushFiftyItems, dde, kServerDde)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(PushFiftyItems, mme, kServerMme)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The DDE worst case: 50 flag bytes MB 0 to MB 49, each advised to a client (a
+// second bus connection of this process), all changing at every tick, so that
+// every push posts 50 advises.
+void PushFiftyAdvisedItems(benchmark::State& state) {
+  PlcMemory memory;
+  QuietHost host;
+  Publisher publisher(memory, host, LoadItemLibraries());
+  publisher.SetServerKind(kServerDde);
+  if (!QDBusConnection::sessionBus().isConnected() || !publisher.Toggle()) {
+    state.SkipWithError("no session bus");
+    return;
+  }
+  QDBusConnection client =
+      QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("advised"));
+  QDBusInterface dde(QStringLiteral("org.orvex.Orvex"), QStringLiteral("/org/orvex/Dde"),
+                     QStringLiteral("org.orvex.Dde1"), client);
+  // The server answers on this thread: the calls are asynchronous and the
+  // events are processed until every answer is in.
+  auto await = [](QDBusPendingCall call) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!call.isFinished() && clock.elapsed() < 5000) QCoreApplication::processEvents();
+    return call.isFinished() && !call.isError();
+  };
+  QDBusPendingCall name = QDBusConnection::sessionBus().interface()->asyncCall(
+      QStringLiteral("GetNameOwner"), QStringLiteral("org.orvex.Orvex"));
+  if (!await(name) ||
+      !await(dde.asyncCall(QStringLiteral("Connect"), QStringLiteral("VOV-IR"), QString()))) {
+    state.SkipWithError("no conversation");
+    return;
+  }
+  for (int i = 0; i < 50; ++i)
+    await(dde.asyncCall(QStringLiteral("AdviseStart"), QStringLiteral("VOV-IR"),
+                        QStringLiteral("MB%1").arg(i)));
+  // Arg 0: the push alone; the advises go out after it, when control is back
+  // in the event loop (untimed). Arg 1: the push and those advises.
+  const bool withAdvises = state.range(0) != 0;
+  for (auto _ : state) {
+    for (int i = 0; i < 50; ++i) ++memory.flagArea[static_cast<size_t>(i)];
+    publisher.Tick();
+    if (withAdvises) {
+      QCoreApplication::sendPostedEvents();
+      QCoreApplication::processEvents();
+    } else {
+      state.PauseTiming();
+      QCoreApplication::processEvents();
+      state.ResumeTiming();
+    }
+  }
+  publisher.Stop();
+  QDBusConnection::disconnectFromBus(QStringLiteral("advised"));
+}
+BENCHMARK(PushFiftyAdvisedItems)->Arg(0)->Arg(1)->Iterations(2000)->Unit(benchmark::kMicrosecond);
 
 // orvex-item-server on the motor example, as a second process.
 struct Server {

@@ -17,6 +17,7 @@
 #include <QDBusServiceWatcher>
 #include <QDBusVirtualObject>
 #include <QMetaObject>
+#include <QTimer>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -86,6 +87,8 @@ struct Library {
   // DDE manager does: an advise goes out while both are set.
   bool adviseActive = false;
   bool adviseLink[kItemSlots] = {};
+  bool advisePosted[kItemSlots] = {};  // waiting for the flush after the push
+  bool flushQueued = false;
   bool initialised = false;
   bool busLost = false;  // "Critical error." shown since the start
   BrennicHost host{nullptr, DefaultBox, DefaultSend, DefaultQuit};
@@ -116,6 +119,7 @@ void EndConversation() {
   l.conversation.clear();
   l.adviseActive = false;
   for (bool& link : l.adviseLink) link = false;
+  for (bool& posted : l.advisePosted) posted = false;
   if (l.watcher) l.watcher->setWatchedServices({});
 }
 
@@ -303,18 +307,39 @@ class DdeObject : public QDBusVirtualObject {
   }
 };
 
+bool AdviseWanted(int slot) {
+  Library& l = State();
+  return l.adviseActive && l.adviseLink[slot - 1] && !l.itemHandles[slot - 1].isEmpty() &&
+         l.initialised && !l.conversation.isEmpty();
+}
+
+// The advise requests the manager makes after DdePostAdvise: once control is
+// back in the event loop, each posted item's value text as it is then, to the
+// conversation's client only.
+void FlushAdvises() {
+  Library& l = State();
+  l.flushQueued = false;
+  for (int slot = 1; slot <= kItemSlots; ++slot) {
+    if (!l.advisePosted[slot - 1]) continue;
+    l.advisePosted[slot - 1] = false;
+    if (!AdviseWanted(slot)) continue;
+    QDBusMessage signal =
+        QDBusMessage::createTargetedSignal(l.conversation, kObjectPath, kInterface, "Advise");
+    signal << QString(kTopic) << l.itemHandles[slot - 1]
+           << QString::fromLatin1(ItemValueText(l.table.entries[slot - 1].value).c_str());
+    SendOrReport(Bus(), signal);
+  }
+}
+
+// DdePostAdvise: the slot is marked and the advises go out together after the
+// caller's push, which then costs no bus traffic.
 void PostAdvise(int slot) {
   Library& l = State();
-  const QString& item = l.itemHandles[slot - 1];
-  if (!l.adviseActive || !l.adviseLink[slot - 1] || item.isEmpty() || !l.initialised ||
-      l.conversation.isEmpty())
-    return;
-  // To the conversation's client only, as an advise goes to the linked client.
-  QDBusMessage signal =
-      QDBusMessage::createTargetedSignal(l.conversation, kObjectPath, kInterface, "Advise");
-  signal << QString(kTopic) << item
-         << QString::fromLatin1(ItemValueText(l.table.entries[slot - 1].value).c_str());
-  SendOrReport(Bus(), signal);
+  if (!AdviseWanted(slot)) return;
+  l.advisePosted[slot - 1] = true;
+  if (l.flushQueued || !l.watcher) return;
+  l.flushQueued = true;
+  QTimer::singleShot(0, l.watcher.get(), FlushAdvises);
 }
 
 // A start that failed at step `text`: the message, the quit request, false.
@@ -416,7 +441,8 @@ BRN_EXPORT int DONESERVERDDE(void) {
     l.initialised = false;
   }
   for (QString& h : l.itemHandles) h.clear();
-  l.watcher.reset();
+  l.watcher.reset();  // cancels a flush still queued on it
+  l.flushQueued = false;
   l.object.reset();
   l.table.count = 0;
   return 1;
