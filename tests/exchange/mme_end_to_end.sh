@@ -13,6 +13,7 @@ pids=()
 cleanup() {
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
   rm -rf "$work"
+  rm -f "/dev/shm/orvex-items-$(id -u)-$ORVEX_ITEMS_SHM"  # the run's shared table
 }
 trap cleanup EXIT
 fail() {
