@@ -1,0 +1,72 @@
+// The programming device's side of AS511: one function per controller function,
+// each a whole transaction (request, parameters, data, end) on a channel.
+// Not thread-safe; the serial link runs it on a thread of its own.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "link/as511_frame.h"
+#include "link/mc5.h"
+
+namespace orvex {
+
+namespace as511 {
+inline constexpr uint8_t kWriteMemory = 0x03;
+inline constexpr uint8_t kReadMemory = 0x04;
+inline constexpr uint8_t kReadBlock = 0x06;
+inline constexpr uint8_t kCompress = 0x07;
+inline constexpr uint8_t kWriteBlock = 0x08;
+inline constexpr uint8_t kDeleteBlock = 0x09;
+inline constexpr uint8_t kDeleteAll = 0x11;
+inline constexpr uint8_t kSystemParameters = 0x18;
+inline constexpr uint8_t kBlockInfo = 0x1A;
+inline constexpr uint8_t kBlockList = 0x1B;
+// Bytes read or written by one memory transaction.
+inline constexpr size_t kMemoryChunk = 128;
+}  // namespace as511
+
+// The addresses the controller announces in its system parameters.
+struct PlcAddresses {
+  uint16_t inputs = 0, outputs = 0, flags = 0, timers = 0, counters = 0, systemData = 0;
+};
+// RUN/STOP lives in the two bytes at system data + 0C.
+inline constexpr uint16_t kModeOffset = 0x0C;
+
+class As511Client {
+ public:
+  explicit As511Client(ByteChannel& channel,
+                       std::chrono::milliseconds byteTimeout = std::chrono::milliseconds(1000))
+      : line_(channel, byteTimeout) {}
+
+  bool SystemParameters(PlcAddresses& addresses);
+  bool ReadMemory(uint16_t first, uint16_t last, std::vector<uint8_t>& bytes);
+  bool WriteMemory(uint16_t address, std::span<const uint8_t> bytes);
+  // The address of the block's first word after its header, and the header.
+  bool BlockInfo(uint8_t type, uint8_t number, uint16_t& bodyAddress, BlockHeader& header);
+  // Per block number, the address of the block (0: not loaded).
+  bool BlockList(uint8_t type, std::vector<uint16_t>& addresses);
+  bool ReadBlock(uint8_t type, uint8_t number, BlockHeader& header, std::vector<uint16_t>& body);
+  bool WriteBlock(uint8_t type, uint8_t number, std::span<const uint16_t> body);
+  bool DeleteBlock(uint8_t type, uint8_t number);
+  bool DeleteAll();
+  bool Compress();
+
+  const std::string& Error() const { return line_.Error(); }
+  void ClearError() { line_.ClearError(); }
+  as511::Line& Line() { return line_; }
+
+ private:
+  bool Request(uint8_t code);
+  bool Parameters(std::span<const uint8_t> parameters);
+  bool Data(std::vector<uint8_t>& data);
+  bool End();
+  bool Transaction(uint8_t code, std::span<const uint8_t> parameters, std::vector<uint8_t>* data);
+
+  as511::Line line_;
+};
+
+}  // namespace orvex

@@ -1,0 +1,94 @@
+#include "link/as511_frame.h"
+
+#include <cstdio>
+
+namespace orvex::as511 {
+
+std::vector<uint8_t> Stuff(std::span<const uint8_t> payload, uint8_t end) {
+  std::vector<uint8_t> out;
+  out.reserve(payload.size() + payload.size() / 8 + 2);
+  for (uint8_t b : payload) {
+    out.push_back(b);
+    if (b == kDle) out.push_back(kDle);
+  }
+  out.push_back(kDle);
+  out.push_back(end);
+  return out;
+}
+
+Deframer::State Deframer::Push(uint8_t byte) {
+  if (escape_) {
+    escape_ = false;
+    if (byte == kDle) {
+      payload_.push_back(kDle);
+    } else if (byte == kEtx || byte == kEot) {
+      end_ = byte;
+      return State::Done;
+    } else {
+      problem_ = "trama errónea";
+      return State::Error;
+    }
+  } else if (byte == kDle) {
+    escape_ = true;
+  } else {
+    payload_.push_back(byte);
+  }
+  if (payload_.size() > limit_) {
+    problem_ = "trama demasiado larga";
+    return State::Error;
+  }
+  return State::More;
+}
+
+bool Line::Fail(std::string why) {
+  if (error_.empty()) error_ = std::move(why);
+  return false;
+}
+
+bool Line::Send(std::span<const uint8_t> bytes) {
+  if (!channel_.Write(bytes)) return Fail("Error de escritura en la línea serie");
+  return true;
+}
+
+int Line::Receive() {
+  const int b = channel_.Read(LinkClock::now() + timeout_);
+  if (b == kReadTimeout) Fail("El autómata no responde");
+  if (b == kReadFailed) Fail("Error de lectura en la línea serie");
+  return b < 0 ? -1 : b;
+}
+
+bool Line::Expect(uint8_t byte) {
+  const int b = Receive();
+  if (b < 0) return false;
+  if (b != byte) {
+    char text[80];
+    std::snprintf(text, sizeof text, "Respuesta inesperada del autómata (%02X en vez de %02X)", b, byte);
+    return Fail(text);
+  }
+  return true;
+}
+
+bool Line::ExpectAck() {
+  if (!Expect(kDle)) return false;
+  const int b = Receive();
+  if (b < 0) return false;
+  if (b == kNak) return Fail("El autómata rechaza la petición");
+  if (b != kAck) return Fail("Respuesta inesperada del autómata");
+  return true;
+}
+
+bool Line::ReceiveFrame(std::vector<uint8_t>& payload, uint8_t* end) {
+  Deframer frame;
+  for (;;) {
+    const int b = Receive();
+    if (b < 0) return false;
+    const Deframer::State state = frame.Push(static_cast<uint8_t>(b));
+    if (state == Deframer::State::Error) return Fail(std::string("Autómata: ") + frame.Problem());
+    if (state == Deframer::State::Done) break;
+  }
+  payload = frame.Payload();
+  if (end) *end = frame.End();
+  return true;
+}
+
+}  // namespace orvex::as511

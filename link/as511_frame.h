@@ -1,0 +1,88 @@
+// AS511 framing: the control characters, DLE doubling, and the exchange steps
+// that both sides of the programming port are built from.
+//
+// A frame is its data bytes with every 10 doubled, closed by 10 03 (sent by the
+// controller) or 10 04 (parameters sent by the programming device). 10 06 and
+// 10 15 are the positive and negative acknowledgements; a single 02 opens each
+// turn. Frames carry no length and no checksum.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "link/byte_channel.h"
+
+namespace orvex::as511 {
+
+inline constexpr uint8_t kStx = 0x02;
+inline constexpr uint8_t kEtx = 0x03;
+inline constexpr uint8_t kEot = 0x04;
+inline constexpr uint8_t kAck = 0x06;
+inline constexpr uint8_t kNak = 0x15;
+inline constexpr uint8_t kDle = 0x10;
+// Answer codes of the controller.
+inline constexpr uint8_t kAccepted = 0x16;
+inline constexpr uint8_t kRefused = 0x0D;
+inline constexpr uint8_t kEndOfTransmission = 0x12;
+inline constexpr uint8_t kSendBlock = 0x09;
+inline constexpr uint8_t kBlockAbsent = 0x14;
+
+// The bytes of a frame: payload with 10 doubled, then 10 and `end`.
+std::vector<uint8_t> Stuff(std::span<const uint8_t> payload, uint8_t end);
+
+// Takes a frame apart byte by byte.
+class Deframer {
+ public:
+  enum class State { More, Done, Error };
+  explicit Deframer(size_t limit = 70000) : limit_(limit) {}
+  State Push(uint8_t byte);
+  const std::vector<uint8_t>& Payload() const { return payload_; }
+  uint8_t End() const { return end_; }  // 03 or 04 once Done
+  // Why the frame failed: a 10 before anything but 10, 03 or 04, or too many bytes.
+  const char* Problem() const { return problem_; }
+
+ private:
+  size_t limit_;
+  std::vector<uint8_t> payload_;
+  bool escape_ = false;
+  uint8_t end_ = 0;
+  const char* problem_ = "";
+};
+
+// One side of an exchange on a channel: every wait ends after `byteTimeout` of
+// silence, and the first failure is kept as a Spanish text.
+class Line {
+ public:
+  Line(ByteChannel& channel, std::chrono::milliseconds byteTimeout)
+      : channel_(channel), timeout_(byteTimeout) {}
+
+  bool Send(std::span<const uint8_t> bytes);
+  bool SendByte(uint8_t b) { return Send(std::span<const uint8_t>(&b, 1)); }
+  bool SendAck() { return Send(std::vector<uint8_t>{kDle, kAck}); }
+  bool SendFrame(std::span<const uint8_t> payload, uint8_t end) { return Send(Stuff(payload, end)); }
+
+  // The next byte, or -1 after setting the error.
+  int Receive();
+  bool Expect(uint8_t byte);
+  // 10 06; 10 15 fails with the controller's refusal.
+  bool ExpectAck();
+  // A whole frame; `end` receives 03 or 04.
+  bool ReceiveFrame(std::vector<uint8_t>& payload, uint8_t* end = nullptr);
+
+  bool Fail(std::string why);
+  const std::string& Error() const { return error_; }
+  void ClearError() { error_.clear(); }
+  void SetTimeout(std::chrono::milliseconds t) { timeout_ = t; }
+  std::chrono::milliseconds Timeout() const { return timeout_; }
+  ByteChannel& Channel() { return channel_; }
+
+ private:
+  ByteChannel& channel_;
+  std::chrono::milliseconds timeout_;
+  std::string error_;
+};
+
+}  // namespace orvex::as511

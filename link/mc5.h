@@ -1,0 +1,77 @@
+// MC5, the controller's machine code, and the statement lines of our block files.
+//
+// A code block is a sequence of 16-bit words. Each statement of the instruction
+// table (blocks/instruction_table.h) is its table code with the operand ORed
+// into the operand field of its class; the table is the only list of codes.
+// Jumps to labels become signed word displacements (from the jump word itself)
+// and come back with generated labels M001, M002, ... in address order. A call
+// of a function block is followed by the parameter jump SPA = p + 1 over its p
+// parameter words; a function block's body starts with a jump over its name.
+//
+// What the decoder cannot show as a statement stays visible as a marked comment
+// line, which the encoder turns back into the same words:
+//   ";MC5? 1234 5678"  words that decode to nothing known
+//   ";MC5+ 1234"       one parameter word after a function block call
+//   ";MC5H 2D08 ..."   a function block's head other than the one we write
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "blocks/statement_line.h"
+
+namespace orvex {
+
+// Block type codes of the block header.
+inline constexpr uint8_t kMc5TypeDB = 0x01;
+inline constexpr uint8_t kMc5TypeSB = 0x02;
+inline constexpr uint8_t kMc5TypePB = 0x04;
+inline constexpr uint8_t kMc5TypeFB = 0x08;
+inline constexpr uint8_t kMc5TypeOB = 0x10;
+// Bits 6-7 of the type byte: 01 = valid in RAM.
+inline constexpr uint8_t kMc5ValidInRam = 0x40;
+
+// O, P, F, D, S <-> type code; 0 and '\0' for anything else.
+uint8_t Mc5TypeCode(char typeLetter);
+char Mc5TypeLetter(uint8_t typeCode);
+
+inline constexpr size_t kBlockHeaderBytes = 10;
+inline constexpr size_t kBlockHeaderWords = 5;
+
+struct BlockHeader {
+  uint8_t type = 0;    // with its validity bits
+  uint8_t number = 0;
+  uint8_t pgId = 0;
+  uint16_t lengthWords = 0;  // header included
+};
+std::array<uint8_t, kBlockHeaderBytes> EncodeHeader(const BlockHeader& header);
+// False when the synchronisation pattern 70 70 is missing or the length is
+// shorter than the header.
+bool DecodeHeader(std::span<const uint8_t> bytes, BlockHeader& header);
+
+// Encodes a code block's lines (comment and empty lines give no words). On failure
+// answers false with a message that names the line (1-based).
+bool EncodeStatements(const std::vector<StatementLine>& lines, bool functionBlock, int number,
+                      std::vector<uint16_t>& words, std::string& error);
+// The head we give a function block: SPA = 5 over itself and the name "FBn".
+std::vector<uint16_t> DefaultFunctionBlockHead(int number);
+// Decodes a code block's body; never fails.
+std::vector<StatementLine> DecodeStatements(std::span<const uint16_t> words, bool functionBlock);
+
+// A block file's text from decoded lines, CR LF after each line.
+std::string BlockText(const std::vector<StatementLine>& lines);
+
+// Data blocks: one line per data word, "   0:  KH = 0005". The parser reads any
+// of KH, KF, KM, KY, KC, KT and KZ; the number before the colon is optional.
+std::string DataBlockText(std::span<const uint16_t> words);
+bool ParseDataBlockText(std::string_view text, std::vector<uint16_t>& words, std::string& error);
+
+// Big-endian words <-> bytes.
+std::vector<uint16_t> WordsFromBytes(std::span<const uint8_t> bytes);
+std::vector<uint8_t> BytesFromWords(std::span<const uint16_t> words);
+
+}  // namespace orvex

@@ -1,0 +1,261 @@
+// MC5 words -> statement lines.
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+
+#include "link/mc5.h"
+#include "link/mc5_forms.h"
+
+namespace orvex {
+
+namespace {
+
+using mc5::Field;
+using mc5::Form;
+
+std::string Hex4(uint16_t w) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%04X", w);
+  return text;
+}
+
+StatementLine Marked(std::string_view mark, std::span<const uint16_t> words) {
+  std::string comment(mark);
+  for (uint16_t w : words) {
+    comment += ' ';
+    comment += Hex4(w);
+  }
+  StatementLine line;
+  line.comment = comment;
+  return line;
+}
+
+// Three BCD digits, or nullopt when a digit is above 9 or bits 12-15 are used.
+std::optional<int> Bcd3(uint16_t w) {
+  if (w & 0xF000) return std::nullopt;
+  int value = 0;
+  for (int shift = 8; shift >= 0; shift -= 4) {
+    const int digit = (w >> shift) & 0xF;
+    if (digit > 9) return std::nullopt;
+    value = value * 10 + digit;
+  }
+  return value;
+}
+
+bool IsLowerLetter(uint8_t c) { return c >= 'a' && c <= 'z'; }
+// A character of a KC constant as the interpreter reads it back: "#" makes the
+// next letter small; blanks, ";" and bytes outside printable ASCII cannot be written.
+std::optional<std::string> CharacterText(uint8_t c, bool single) {
+  if (IsLowerLetter(c)) return std::string{'#', static_cast<char>(c - 'a' + 'A')};
+  if (c <= 0x20 || c >= 0x7F || c == ';' || (c == '#' && !single)) return std::nullopt;
+  return std::string(1, static_cast<char>(c));
+}
+
+std::optional<std::string> Characters(uint16_t w) {
+  const auto high = static_cast<uint8_t>(w >> 8), low = static_cast<uint8_t>(w);
+  if (w == 0x2323) return "##";
+  if (high == 0) return CharacterText(low, true);
+  const auto a = CharacterText(high, false), b = CharacterText(low, false);
+  if (!a || !b) return std::nullopt;
+  std::string text = *a;
+  text += *b;
+  return text;
+}
+
+std::optional<std::string> ConstantText(std::string_view type, uint16_t w) {
+  char text[24];
+  if (type == "KF") return std::to_string(static_cast<int16_t>(w));
+  if (type == "KH") return Hex4(w);
+  if (type == "KM") {
+    std::string bits;
+    for (int b = 15; b >= 0; --b) bits += (w >> b) & 1 ? '1' : '0';
+    return bits;
+  }
+  if (type == "KY") {
+    std::snprintf(text, sizeof text, "%d,%d", w >> 8, w & 0xFF);
+    return text;
+  }
+  if (type == "KC") return Characters(w);
+  if (type == "KT") {
+    const std::optional<int> units = Bcd3(w & 0x0FFF);
+    if (!units || *units < 1 || (w & 0xC000)) return std::nullopt;
+    std::snprintf(text, sizeof text, "%d.%d", *units, (w >> 12) & 3);
+    return text;
+  }
+  if (type == "KZ") {
+    const std::optional<int> v = Bcd3(w);
+    if (!v) return std::nullopt;
+    return std::to_string(*v);
+  }
+  return std::nullopt;
+}
+
+struct Item {
+  size_t at = 0;
+  size_t words = 1;
+  StatementLine line;
+  bool jump = false;
+  long target = 0;  // jumps: the word they jump to
+};
+
+// The line of one statement, or nullopt when its operand cannot be written.
+std::optional<StatementLine> Render(const Form& f, std::span<const uint16_t> w) {
+  StatementLine line;
+  line.label = ":";
+  line.operation = std::string(f.entry->Mnemonic());
+  const std::string_view type = f.entry->OperandType();
+  if (!type.empty()) line.operandArea = std::string(type);
+  const uint16_t w0 = w[0];
+  const uint16_t w1 = f.words == 2 ? w[1] : 0;
+  switch (f.field) {
+    case Field::None:
+      break;
+    case Field::Bit:
+      line.operandAddress = std::to_string(w0 & f.mask[0] & 0xFF) + "." + std::to_string((w0 >> 8) & 7);
+      break;
+    case Field::Number:
+      line.operandAddress = std::to_string(w0 & f.mask[0]);
+      break;
+    case Field::Formal:
+      if ((w0 & 0xFF) == 0) return std::nullopt;
+      line.operandAddress = std::to_string(w0 & 0xFF);
+      break;
+    case Field::Parameter:
+      line.operandArea = std::to_string(w0 & f.mask[0]);
+      break;
+    case Field::WideParameter:
+      line.operandArea = std::to_string(w1);
+      break;
+    case Field::Constant: {
+      std::optional<std::string> text = ConstantText(type, w1);
+      if (!text) return std::nullopt;
+      line.operandAddress = *text;
+      break;
+    }
+    case Field::SecondNumber:
+      line.operandAddress = std::to_string(w1 & 0xFF);
+      break;
+    case Field::WordBit:
+      line.operandAddress = std::to_string(w1 & 0xFF) + "." + std::to_string((w1 >> 8) & 0xF);
+      break;
+    case Field::AddByte:
+      line.operandAddress = std::to_string(static_cast<int8_t>(w0 & 0xFF));
+      break;
+    case Field::AddWord:
+      line.operandAddress = std::to_string(static_cast<int16_t>(w1));
+      break;
+    case Field::Jump:
+      break;  // the label is written once every target is known
+  }
+  return line;
+}
+
+bool IsFunctionBlockCall(const Form& f) {
+  return (f.entry->Mnemonic() == "SPA" || f.entry->Mnemonic() == "SPB") &&
+         f.entry->OperandType() == "FB";
+}
+
+class Decoder {
+ public:
+  explicit Decoder(std::span<const uint16_t> words) : w_(words) {}
+
+  std::vector<StatementLine> Run(bool functionBlock) {
+    size_t i = 0;
+    if (functionBlock) i = Head();
+    while (i < w_.size()) i = Statement(i);
+    return Label();
+  }
+
+ private:
+  // Skips a function block's jump over its name; a head other than ours is kept.
+  size_t Head() {
+    if (w_.empty() || (w_[0] >> 8) != 0x2D) return 0;
+    const size_t length = w_[0] & 0xFF;
+    if (length < 1 || length > w_.size()) return 0;
+    const std::span<const uint16_t> head = w_.first(length);
+    const bool ours = length == 5 && (head[1] >> 8) == 'F' && (head[1] & 0xFF) == 'B';
+    if (!ours) items_.push_back({0, 0, Marked(";MC5H", head)});
+    return length;
+  }
+
+  size_t Raw(size_t i, size_t count) {
+    items_.push_back({i, count, Marked(";MC5?", w_.subspan(i, count))});
+    return i + count;
+  }
+
+  size_t Statement(size_t i) {
+    const std::span<const uint16_t> rest = w_.subspan(i);
+    for (const Form* f : mc5::DecodeOrder()) {
+      if (!f->Matches(rest)) continue;
+      std::optional<StatementLine> line = Render(*f, rest);
+      // A function block call without its parameter jump is no statement of ours.
+      const size_t skip = IsFunctionBlockCall(*f) ? ParameterJump(i + 1) : 0;
+      if (!line || (IsFunctionBlockCall(*f) && skip == 0)) return Raw(i, static_cast<size_t>(f->words));
+      Item item{i, static_cast<size_t>(f->words) + (skip ? 1 : 0), std::move(*line)};
+      if (f->field == Field::Jump) {
+        item.jump = true;
+        item.target = static_cast<long>(i) + static_cast<int8_t>(rest[0] & 0xFF);
+      }
+      items_.push_back(std::move(item));
+      for (size_t p = i + 2; p < i + 1 + skip; ++p) items_.push_back({p, 1, Marked(";MC5+", w_.subspan(p, 1))});
+      return i + static_cast<size_t>(f->words) + skip;
+    }
+    return Raw(i, 1);
+  }
+
+  // The jump SPA = p + 1 after a function block call over its p parameter
+  // words: p + 1, or 0 when the word at i is no such jump.
+  size_t ParameterJump(size_t i) const {
+    if (i >= w_.size() || (w_[i] >> 8) != 0x2D) return 0;
+    const size_t skip = w_[i] & 0xFF;
+    if (skip < 1 || skip > 0x7F || i + skip > w_.size()) return 0;
+    return skip;
+  }
+
+  // Gives every jump target that starts a statement a label, in address order,
+  // and turns jumps to anywhere else into marked words.
+  std::vector<StatementLine> Label() {
+    std::vector<long> statementAt(w_.size() + 1, -1);
+    for (size_t k = 0; k < items_.size(); ++k)
+      if (items_[k].line.operation && statementAt[items_[k].at] < 0) statementAt[items_[k].at] = static_cast<long>(k);
+    auto labelled = [&](long target) {
+      return target >= 0 && static_cast<size_t>(target) < w_.size() && statementAt[static_cast<size_t>(target)] >= 0;
+    };
+    std::vector<bool> isTarget(w_.size() + 1, false);
+    for (const Item& item : items_)
+      if (item.jump && labelled(item.target)) isTarget[static_cast<size_t>(item.target)] = true;
+    std::vector<std::string> names(items_.size());
+    int count = 0;
+    for (size_t at = 0; at < w_.size(); ++at) {
+      const long k = statementAt[at];
+      if (k < 0 || !isTarget[at]) continue;
+      char text[16];
+      std::snprintf(text, sizeof text, "M%03d", ++count);
+      names[static_cast<size_t>(k)] = text;
+    }
+    std::vector<StatementLine> lines;
+    for (size_t k = 0; k < items_.size(); ++k) {
+      Item& item = items_[k];
+      if (item.jump) {
+        if (labelled(item.target))
+          item.line.operandAddress = names[static_cast<size_t>(statementAt[static_cast<size_t>(item.target)])];
+        else
+          item.line = Marked(";MC5?", w_.subspan(item.at, 1));
+      }
+      if (!names[k].empty()) item.line.label = names[k] + ":";
+      lines.push_back(std::move(item.line));
+    }
+    return lines;
+  }
+
+  std::span<const uint16_t> w_;
+  std::vector<Item> items_;
+};
+
+}  // namespace
+
+std::vector<StatementLine> DecodeStatements(std::span<const uint16_t> words, bool functionBlock) {
+  return Decoder(words).Run(functionBlock);
+}
+
+}  // namespace orvex

@@ -1,0 +1,74 @@
+#include "link/s5d.h"
+
+#include "link/mc5.h"
+
+namespace orvex {
+
+namespace {
+
+constexpr size_t kRecord = 128;
+
+class S5dReader {
+ public:
+  S5dReader(std::span<const uint8_t> file, std::string& error) : f_(file), error_(error) {}
+
+  bool Run(std::vector<S5dBlock>& blocks) {
+    if (f_.size() < kRecord) return Fail("Archivo S5D demasiado corto");
+    const std::span<const uint8_t> name = f_.subspan(0x08, 8);
+    const size_t sections = f_[0x16];
+    for (size_t i = 0; i < sections; ++i) {
+      const size_t entry = 0x44 + 19 * i;
+      uint16_t start = 0;
+      if (!Le16(entry + 0x0F, start)) return Fail("Tabla de secciones truncada");
+      if (!Section(static_cast<size_t>(start) * kRecord, name, blocks)) return false;
+    }
+    return true;
+  }
+
+ private:
+  bool Fail(const char* why) {
+    error_ = why;
+    return false;
+  }
+  bool Has(size_t at, size_t length) const { return at <= f_.size() && length <= f_.size() - at; }
+  bool Le16(size_t at, uint16_t& value) const {
+    if (!Has(at, 2)) return false;
+    value = static_cast<uint16_t>(f_[at] | f_[at + 1] << 8);
+    return true;
+  }
+
+  bool Section(size_t at, std::span<const uint8_t> name, std::vector<S5dBlock>& blocks) {
+    if (!Has(at, 0x44)) return Fail("Sección fuera del archivo");
+    if (!std::equal(name.begin(), name.end(), f_.begin() + static_cast<long>(at))) return Fail("Sección errónea");
+    const uint8_t type = f_[at + 0x08];
+    const char letter = Mc5TypeLetter(type);
+    if (type > 0x3F || letter == '\0' || letter == 'S') return true;  // not listed
+    const size_t count = f_[at + 0x16];
+    for (size_t i = 0; i < count; ++i) {
+      const size_t entry = at + 0x44 + 15 * i;
+      uint16_t start = 0;
+      if (!Has(entry, 15) || !Le16(entry + 0x0B, start)) return Fail("Directorio de sección truncado");
+      const size_t block = at + static_cast<size_t>(start) * kRecord;
+      BlockHeader h;
+      if (!Has(block, kBlockHeaderBytes) || !DecodeHeader(f_.subspan(block, kBlockHeaderBytes), h))
+        return Fail("Cabecera de módulo errónea");
+      if ((h.type & 0x3F) != type || h.number != f_[entry + 0x04]) return Fail("Cabecera de módulo errónea");
+      const size_t bodyBytes = (h.lengthWords - kBlockHeaderWords) * 2u;
+      if (!Has(block + kBlockHeaderBytes, bodyBytes)) return Fail("Módulo truncado");
+      blocks.push_back({{letter, h.number}, WordsFromBytes(f_.subspan(block + kBlockHeaderBytes, bodyBytes))});
+    }
+    return true;
+  }
+
+  std::span<const uint8_t> f_;
+  std::string& error_;
+};
+
+}  // namespace
+
+bool ReadS5dBlocks(std::span<const uint8_t> file, std::vector<S5dBlock>& blocks, std::string& error) {
+  blocks.clear();
+  return S5dReader(file, error).Run(blocks);
+}
+
+}  // namespace orvex

@@ -1,0 +1,57 @@
+// orvex-plc as a real process on a pseudo-terminal, for the link's tests.
+#pragma once
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace orvex::test {
+
+class PlcProcess {
+ public:
+  explicit PlcProcess(std::vector<std::string> options = {"--fast"}) {
+    int out[2];
+    if (pipe(out) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(out[1], 1);
+      close(out[0]);
+      close(out[1]);
+      std::vector<char*> argv{const_cast<char*>(ORVEX_PLC_PATH)};
+      for (std::string& o : options) argv.push_back(o.data());
+      argv.push_back(nullptr);
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+    close(out[1]);
+    char c;
+    while (read(out[0], &c, 1) == 1 && c != '\n') device_ += c;
+    close(out[0]);
+  }
+  ~PlcProcess() { Stop(); }
+  PlcProcess(const PlcProcess&) = delete;
+  PlcProcess& operator=(const PlcProcess&) = delete;
+
+  const std::string& Device() const { return device_; }
+  // SIGTERM, and the exit status.
+  int Stop() {
+    if (pid_ <= 0) return status_;
+    kill(pid_, SIGTERM);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = 0;
+    status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+    return status_;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  std::string device_;
+  int status_ = -1;
+};
+
+}  // namespace orvex::test

@@ -1,0 +1,198 @@
+// orvex-plc: a virtual S5-100U on a pseudo-terminal. It answers the programming
+// port's AS511 functions as the controller does, holds the blocks it is sent in
+// its program memory and, in RUN, runs OB 1 every 50 ms with our interpreter.
+//
+//   orvex-plc [--link PATH] [--fast] [--inputs SCRIPT] [--drop-every N]
+//             [--nak-every N] [--stall-after N]
+//
+// Prints the terminal's path (mode 0600) on the first line of standard output;
+// --link also makes PATH a symbolic link to it. --fast answers without the
+// line's timing at 9600 baud. SCRIPT sets inputs over time, one "MS OPERAND
+// VALUE" a line ("500 E 0.0 1", "1000 EB 1 255"). The fault options lose every
+// n-th byte sent, refuse every n-th acknowledgement, or fall silent for 3 s
+// after n bytes. SIGTERM or SIGINT end it and remove the link.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "link/byte_channel.h"
+#include "link/plc_engine.h"
+#include "link/virtual_plc.h"
+#include "status/operand.h"
+
+namespace orvex {
+namespace {
+
+struct InputEvent {
+  long ms;
+  OperandRef operand;
+  int value;
+};
+
+void Usage() {
+  std::fprintf(stderr,
+               "uso: orvex-plc [--link RUTA] [--fast] [--inputs GUION] [--drop-every N] "
+               "[--nak-every N] [--stall-after N]\n");
+}
+
+bool ReadInputs(const std::string& path, std::vector<InputEvent>& events) {
+  std::ifstream in(path);
+  if (!in) return false;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream words(line);
+    long ms;
+    std::string kind, number;
+    int value;
+    if (!(words >> ms >> kind >> number >> value)) return false;
+    const std::optional<OperandRef> op = ParseOperandText(kind + " " + number);
+    if (!op || (op->kind != OperandKind::E && op->kind != OperandKind::EB && op->kind != OperandKind::EW))
+      return false;
+    events.push_back({ms, *op, value});
+  }
+  std::stable_sort(events.begin(), events.end(), [](auto& a, auto& b) { return a.ms < b.ms; });
+  return true;
+}
+
+void ApplyInput(VirtualPlc& plc, const InputEvent& e) {
+  std::span<uint8_t> ram = plc.Memory();
+  const size_t at = VirtualPlc::kInputs + static_cast<size_t>(e.operand.number);
+  if (e.operand.kind == OperandKind::E) {
+    const auto mask = static_cast<uint8_t>(1u << e.operand.third);
+    ram[at] = static_cast<uint8_t>(e.value ? ram[at] | mask : ram[at] & ~mask);
+  } else if (e.operand.kind == OperandKind::EB) {
+    ram[at] = static_cast<uint8_t>(e.value);
+  } else {
+    ram[at] = static_cast<uint8_t>(e.value >> 8);
+    ram[at + 1] = static_cast<uint8_t>(e.value);
+  }
+}
+
+bool Count(const char* text, unsigned& value) {
+  char* end = nullptr;
+  const unsigned long v = std::strtoul(text, &end, 10);
+  if (!end || *end || v == 0 || v > 100'000'000) return false;
+  value = static_cast<unsigned>(v);
+  return true;
+}
+
+int Run(int argc, char** argv) {
+  std::string linkPath, inputsPath;
+  PlcLineOptions options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    const bool more = i + 1 < argc;
+    if (a == "--fast") {
+      options.lineTiming = false;
+    } else if (a == "--link" && more) {
+      linkPath = argv[++i];
+    } else if (a == "--inputs" && more) {
+      inputsPath = argv[++i];
+    } else if (a == "--drop-every" && more && Count(argv[i + 1], options.dropEvery)) {
+      ++i;
+    } else if (a == "--nak-every" && more && Count(argv[i + 1], options.nakEvery)) {
+      ++i;
+    } else if (a == "--stall-after" && more && Count(argv[i + 1], options.stallAfter)) {
+      ++i;
+    } else {
+      Usage();
+      return 2;
+    }
+  }
+  std::vector<InputEvent> inputs;
+  if (!inputsPath.empty() && !ReadInputs(inputsPath, inputs)) {
+    std::fprintf(stderr, "orvex-plc: guion de entradas erróneo: %s\n", inputsPath.c_str());
+    return 2;
+  }
+
+  // The signals that end the program are taken by sigwait in this thread only.
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGTERM);
+  sigaddset(&signals, SIGINT);
+  sigaddset(&signals, SIGHUP);
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+  const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
+    std::fprintf(stderr, "orvex-plc: no se puede abrir un pseudoterminal: %s\n", std::strerror(errno));
+    return 1;
+  }
+  fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+  const std::string terminal = ptsname(master);
+  chmod(terminal.c_str(), 0600);
+  // Our own descriptor of the terminal keeps it raw and alive between clients.
+  const int keeper = open(terminal.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (keeper < 0 || !SetProgrammingPortMode(keeper)) {
+    std::fprintf(stderr, "orvex-plc: no se puede preparar %s\n", terminal.c_str());
+    return 1;
+  }
+  if (!linkPath.empty()) {
+    struct stat st{};
+    if (lstat(linkPath.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) unlink(linkPath.c_str());
+    if (symlink(terminal.c_str(), linkPath.c_str()) != 0) {
+      std::fprintf(stderr, "orvex-plc: no se puede crear %s: %s\n", linkPath.c_str(), std::strerror(errno));
+      return 1;
+    }
+  }
+  std::printf("%s\n", terminal.c_str());
+  std::fflush(stdout);
+
+  VirtualPlc plc;
+  PlcScan scan(plc);
+  FdChannel channel(master);
+  PlcLine line(channel, options);
+  std::atomic<bool> stop{false};
+
+  std::thread session([&] { PlcSession(plc, line).Serve(stop); });
+  std::thread cycle([&] {
+    const auto start = LinkClock::now();
+    auto next = start;
+    size_t event = 0;
+    std::string reported;
+    while (!stop) {
+      next += std::chrono::milliseconds(50);
+      std::this_thread::sleep_until(next);
+      const long now = std::chrono::duration_cast<std::chrono::milliseconds>(LinkClock::now() - start).count();
+      {
+        std::lock_guard lock(plc.Mutex());
+        for (; event < inputs.size() && inputs[event].ms <= now; ++event) ApplyInput(plc, inputs[event]);
+      }
+      scan.Cycle();
+      const std::string error = scan.LastError();
+      if (error != reported) {
+        std::fprintf(stderr, "orvex-plc: STOP por error: %s\n", error.c_str());
+        reported = error;
+      }
+    }
+  });
+
+  int signal = 0;
+  sigwait(&signals, &signal);
+  stop = true;
+  session.join();
+  cycle.join();
+  close(keeper);
+  if (!linkPath.empty()) unlink(linkPath.c_str());
+  return 0;
+}
+
+}  // namespace
+}  // namespace orvex
+
+int main(int argc, char** argv) { return orvex::Run(argc, argv); }
