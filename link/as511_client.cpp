@@ -52,8 +52,9 @@ void PutWord(std::vector<uint8_t>& b, uint16_t w) {
 bool As511Client::SystemParameters(PlcAddresses& a) {
   std::vector<uint8_t> data;
   if (!Transaction(kSystemParameters, {}, &data)) return false;
-  if (data.size() < 17) return line_.Fail("Parámetros de sistema incompletos");
-  a = {WordAt(data, 5), WordAt(data, 7), WordAt(data, 9), WordAt(data, 11), WordAt(data, 13), WordAt(data, 15)};
+  if (data.size() < kSystemParameterBytes) return line_.Fail("Parámetros de sistema incompletos");
+  a = {WordAt(data, kInputsAt),   WordAt(data, kOutputsAt),  WordAt(data, kFlagsAt),
+       WordAt(data, kTimersAt),   WordAt(data, kCountersAt), WordAt(data, kSystemDataAt)};
   return true;
 }
 
@@ -126,11 +127,11 @@ bool As511Client::WriteBlock(uint8_t type, uint8_t number, std::span<const uint1
   std::vector<uint8_t> parameters{type, number};
   PutWord(parameters, length);
   std::vector<uint8_t> answer;
-  if (!Request(kWriteBlock) || !line_.SendFrame(parameters, kEtx) || !line_.ExpectAck() || !Data(answer))
+  if (!Request(kWriteBlock) || !line_.SendFrame(parameters, kWriteBlockParameterEnd) || !line_.ExpectAck() || !Data(answer))
     return false;
   if (answer.size() != 1 || answer[0] != kSendBlock) return line_.Fail("El autómata no acepta el módulo");
   std::vector<uint8_t> block{0};
-  const auto header = EncodeHeader({type, number, 0x80, length});
+  const auto header = EncodeHeader({type, number, kProgrammingDeviceId, length});
   block.insert(block.end(), header.begin(), header.end());
   const std::vector<uint8_t> bytes = BytesFromWords(body);
   block.insert(block.end(), bytes.begin(), bytes.end());
@@ -146,11 +147,11 @@ bool As511Client::DeleteBlock(uint8_t type, uint8_t number) {
 
 bool As511Client::DeleteAll() { return Transaction(kDeleteAll, {}, nullptr); }
 // Compressing moves every block; the controller may take a while before its end
-// phase, but not longer than the link's 2-second limit.
+// phase (kCompressTimeout).
 bool As511Client::Compress() {
   const auto normal = line_.Timeout();
   if (!Request(kCompress) || !Parameters({})) return false;
-  line_.SetTimeout(std::chrono::milliseconds(1800));
+  line_.SetTimeout(kCompressTimeout);
   const bool done = End();
   line_.SetTimeout(normal);
   return done;

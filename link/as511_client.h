@@ -14,32 +14,15 @@
 
 namespace orvex {
 
-namespace as511 {
-inline constexpr uint8_t kWriteMemory = 0x03;
-inline constexpr uint8_t kReadMemory = 0x04;
-inline constexpr uint8_t kReadBlock = 0x06;
-inline constexpr uint8_t kCompress = 0x07;
-inline constexpr uint8_t kWriteBlock = 0x08;
-inline constexpr uint8_t kDeleteBlock = 0x09;
-inline constexpr uint8_t kDeleteAll = 0x11;
-inline constexpr uint8_t kSystemParameters = 0x18;
-inline constexpr uint8_t kBlockInfo = 0x1A;
-inline constexpr uint8_t kBlockList = 0x1B;
-// Bytes read or written by one memory transaction.
-inline constexpr size_t kMemoryChunk = 128;
-}  // namespace as511
-
 // The addresses the controller announces in its system parameters.
 struct PlcAddresses {
   uint16_t inputs = 0, outputs = 0, flags = 0, timers = 0, counters = 0, systemData = 0;
 };
-// RUN/STOP lives in the two bytes at system data + 0C.
-inline constexpr uint16_t kModeOffset = 0x0C;
 
 class As511Client {
  public:
   explicit As511Client(ByteChannel& channel,
-                       std::chrono::milliseconds byteTimeout = std::chrono::milliseconds(1000))
+                       std::chrono::milliseconds byteTimeout = as511::kByteTimeout)
       : line_(channel, byteTimeout) {}
 
   bool SystemParameters(PlcAddresses& addresses);

@@ -13,22 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "link/as511_protocol.h"
 #include "link/byte_channel.h"
 
 namespace orvex::as511 {
-
-inline constexpr uint8_t kStx = 0x02;
-inline constexpr uint8_t kEtx = 0x03;
-inline constexpr uint8_t kEot = 0x04;
-inline constexpr uint8_t kAck = 0x06;
-inline constexpr uint8_t kNak = 0x15;
-inline constexpr uint8_t kDle = 0x10;
-// Answer codes of the controller.
-inline constexpr uint8_t kAccepted = 0x16;
-inline constexpr uint8_t kRefused = 0x0D;
-inline constexpr uint8_t kEndOfTransmission = 0x12;
-inline constexpr uint8_t kSendBlock = 0x09;
-inline constexpr uint8_t kBlockAbsent = 0x14;
 
 // The bytes of a frame: payload with 10 doubled, then 10 and `end`.
 std::vector<uint8_t> Stuff(std::span<const uint8_t> payload, uint8_t end);

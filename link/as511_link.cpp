@@ -14,7 +14,6 @@ namespace orvex {
 
 namespace {
 
-constexpr auto kQuietAfterAbort = std::chrono::milliseconds(500);
 // Gaps up to this many bytes between two status operands are read along with
 // them: cheaper than the ~40 bytes of another transaction.
 constexpr int kStatusGap = 40;
@@ -68,7 +67,7 @@ As511Client* As511Link::Connect(int port) {
 
 void As511Link::Abort(int) {
   cancel_ = false;
-  quietUntil_ = LinkClock::now() + kQuietAfterAbort;
+  quietUntil_ = LinkClock::now() + as511::kQuietAfterAbort;
   areas_.reset();
   statusOn_ = false;
   if (channel_) {
@@ -80,15 +79,15 @@ void As511Link::Abort(int) {
 bool As511Link::RunStop(int port, int mode) {
   As511Client* c = Connect(port);
   if (!c) return false;
-  const auto at = static_cast<uint16_t>(areas_->systemData + kModeOffset);
+  const auto at = static_cast<uint16_t>(areas_->systemData + as511::kModeOffset);
   std::vector<uint8_t> bytes;
   if (!c->ReadMemory(at, static_cast<uint16_t>(at + 1), bytes)) return ClientFailed();
   if (mode == kModeStop) {
-    bytes[0] |= 0x80;
-    bytes[1] |= 0x04;
+    bytes[0] |= as511::kStopBit;
+    bytes[1] |= as511::kStopBit2;
   } else {
-    bytes[0] = static_cast<uint8_t>((bytes[0] & ~0x80) | 0x60);
-    bytes[1] &= static_cast<uint8_t>(~0x04);
+    bytes[0] = static_cast<uint8_t>((bytes[0] & ~as511::kStopBit) | as511::kRunBits);
+    bytes[1] &= static_cast<uint8_t>(~as511::kStopBit2);
   }
   if (!c->WriteMemory(at, bytes)) return ClientFailed();
   return true;
@@ -114,6 +113,8 @@ bool As511Link::DeleteBlock(int port, std::string_view designation) {
   return c->DeleteBlock(Mc5TypeCode(id->type), static_cast<uint8_t>(id->number)) || ClientFailed();
 }
 
+// The directory from the block address list of each type (uncertain, see
+// as511_protocol.h).
 bool As511Link::ReadDirectory(int port, std::string& text, size_t capacity) {
   As511Client* c = Connect(port);
   if (!c) return false;
@@ -165,6 +166,9 @@ bool As511Link::ReceiveBlock(int port, std::string_view destinationFile, std::st
   return WriteBlockFile(destinationFile, BlockFileText(id->type, body));
 }
 
+// Online status by read memory at each operand's address (certain), rather
+// than the status functions, which only one description gives. Operands close
+// together are read in one exchange.
 bool As511Link::StatusStart(const StatusRequestTable& table, int port) {
   statusOn_ = false;
   As511Client* c = Connect(port);
@@ -234,6 +238,10 @@ void As511Link::StatusStop(const StatusRequestTable&) {
   ranges_.clear();
 }
 
+// Uncertain (an inference): no published function forces any operand but the
+// outputs in STOP, so the value is written into the operand's memory. Flags,
+// counters and data words keep it until the program changes them; in RUN an
+// input is overwritten by the controller's next input update.
 bool As511Link::Force(const LinkItem& item, int port) {
   const std::optional<LinkOperand> op = ParseLinkOperand(item.name);
   if (!op) return Fail("Operando erróneo: " + item.name);

@@ -10,7 +10,7 @@ orvex_layer(orvex_link
           link/directory_text.cpp link/link_context.cpp link/link_operand.cpp link/link_ports.cpp
           link/mc5_block.cpp link/mc5_decode.cpp link/mc5_encode.cpp link/mc5_forms.cpp
           link/s5d.cpp link/serial_link.cpp
-  HEADERS link/as511_client.h link/as511_frame.h link/as511_link.h link/byte_channel.h
+  HEADERS link/as511_client.h link/as511_frame.h link/as511_link.h link/as511_protocol.h link/byte_channel.h
           link/controller_link.h link/directory_text.h link/link_context.h link/link_operand.h
           link/link_ports.h link/mc5.h link/mc5_forms.h link/s5d.h link/serial_link.h
   DEPENDS orvex_blocks orvex_status Threads::Threads)

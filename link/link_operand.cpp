@@ -78,8 +78,8 @@ uint16_t OperandAddress(const LinkOperand& op, const PlcAddresses& a, uint16_t d
     case K::E: case K::EB: case K::EW: return static_cast<uint16_t>(a.inputs + n);
     case K::A: case K::AB: case K::AW: return static_cast<uint16_t>(a.outputs + n);
     case K::M: case K::MB: case K::MW: return static_cast<uint16_t>(a.flags + n);
-    case K::T: return static_cast<uint16_t>(a.timers + 2 * n);
-    case K::Z: return static_cast<uint16_t>(a.counters + 2 * n);
+    case K::T: return static_cast<uint16_t>(a.timers + as511::kTimerWordBytes * n);
+    case K::Z: return static_cast<uint16_t>(a.counters + as511::kCounterWordBytes * n);
     case K::DW: return static_cast<uint16_t>(dataBlock + 2 * n);
   }
   return 0;

@@ -19,6 +19,7 @@ VirtualPlc::VirtualPlc() : ram_(0x10000, 0) {
 }
 
 void VirtualPlc::SetRunning(bool run) {
+  // The values one description writes for RUN and STOP.
   ram_[kSystemData + kModeOffset] = run ? 0x68 : 0x88;
   ram_[kSystemData + kModeOffset + 1] = run ? 0x00 : 0x04;
 }
@@ -42,7 +43,10 @@ void VirtualPlc::SetListEntry(int list, uint8_t number, uint16_t address) {
 
 uint16_t VirtualPlc::BlockAddress(uint8_t type, uint8_t number) const {
   const int list = ListIndex(type);
-  return list < 0 ? 0 : ListEntry(list, number);
+  if (list < 0) return 0;
+  const uint16_t address = ListEntry(list, number);
+  // A list entry that a memory write has bent is no block.
+  return address >= kProgramStart + kBlockHeaderBytes && address < kProgramEnd ? address : 0;
 }
 
 // The old copy stays in memory, marked invalid, until the memory is compressed.
@@ -54,12 +58,17 @@ std::vector<VirtualPlc::Block> VirtualPlc::Blocks() const {
   std::vector<Block> blocks;
   for (int list = 0; list < 5; ++list) {
     for (int n = 0; n < 256; ++n) {
-      const uint16_t address = ListEntry(list, static_cast<uint8_t>(n));
+      const uint16_t address = BlockAddress(kListTypes[list], static_cast<uint8_t>(n));
       if (address == 0) continue;
       Block b;
       b.address = address;
-      DecodeHeader(std::span(ram_).subspan(address - kBlockHeaderBytes, kBlockHeaderBytes), b.header);
-      b.body = WordsFromBytes(std::span(ram_).subspan(address, (b.header.lengthWords - kBlockHeaderWords) * 2u));
+      b.list = list;
+      b.number = static_cast<uint8_t>(n);
+      if (!DecodeHeader(std::span(ram_).subspan(address - kBlockHeaderBytes, kBlockHeaderBytes), b.header))
+        continue;
+      const size_t bytes = (b.header.lengthWords - kBlockHeaderWords) * 2u;
+      if (address + bytes > kProgramEnd) continue;
+      b.body = WordsFromBytes(std::span(ram_).subspan(address, bytes));
       blocks.push_back(std::move(b));
     }
   }
@@ -72,7 +81,7 @@ bool VirtualPlc::StoreBlock(std::span<const uint8_t> bytes) {
   if (bytes.size() != h.lengthWords * 2u) return false;
   if (next_ + bytes.size() > kProgramEnd) return false;
   const int list = ListIndex(h.type);
-  if (const uint16_t old = ListEntry(list, h.number)) Invalidate(old);
+  if (const uint16_t old = BlockAddress(h.type, h.number)) Invalidate(old);
   std::copy(bytes.begin(), bytes.end(), ram_.begin() + next_);
   ram_[next_ + 2] = static_cast<uint8_t>((h.type & 0x3F) | kMc5ValidInRam);
   SetListEntry(list, h.number, static_cast<uint16_t>(next_ + kBlockHeaderBytes));
@@ -102,11 +111,13 @@ bool VirtualPlc::DeleteAll() {
 void VirtualPlc::Compress() {
   std::vector<Block> blocks = Blocks();
   std::sort(blocks.begin(), blocks.end(), [](const Block& a, const Block& b) { return a.address < b.address; });
+  std::fill(ram_.begin() + kBlockLists, ram_.begin() + kBlockLists + 5 * 512, 0);
   uint16_t at = kProgramStart;
   for (const Block& b : blocks) {
     const size_t length = b.header.lengthWords * 2u;
+    if (at + length > kProgramEnd) continue;  // overlaps a block already moved
     std::memmove(&ram_[at], &ram_[b.address - kBlockHeaderBytes], length);
-    SetListEntry(ListIndex(b.header.type), b.header.number, static_cast<uint16_t>(at + kBlockHeaderBytes));
+    SetListEntry(b.list, b.number, static_cast<uint16_t>(at + kBlockHeaderBytes));
     at = static_cast<uint16_t>(at + length);
   }
   std::fill(ram_.begin() + at, ram_.begin() + kProgramEnd, 0);
@@ -194,7 +205,7 @@ bool PlcSession::EndPhase(uint8_t code) { return SendTurn(std::span<const uint8_
 namespace {
 bool KnownFunction(uint8_t code) {
   switch (code) {
-    case kWriteMemory: case kReadMemory: case kReadBlock: case kCompress: case kWriteBlock:
+    case kWriteMemory: case kReadMemory: case kCompress: case kWriteBlock:
     case kDeleteBlock: case kDeleteAll: case kSystemParameters: case kBlockInfo: case kBlockList:
       return true;
     default:

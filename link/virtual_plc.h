@@ -41,7 +41,7 @@ class VirtualPlc {
   std::mutex& Mutex() { return mutex_; }
   std::span<uint8_t> Memory() { return ram_; }
 
-  bool Running() const { return (ram_[kSystemData + kModeOffset] & 0x80) == 0; }
+  bool Running() const { return (ram_[kSystemData + as511::kModeOffset] & as511::kStopBit) == 0; }
   void SetRunning(bool run);
   // Counts every change of the program memory, so that the scan reloads it.
   unsigned ProgramVersion() const { return programVersion_; }
@@ -52,6 +52,8 @@ class VirtualPlc {
   struct Block {
     BlockHeader header;
     uint16_t address = 0;
+    int list = 0;  // where the block address list names it
+    uint8_t number = 0;
     std::vector<uint16_t> body;
   };
   std::vector<Block> Blocks() const;
