@@ -44,20 +44,34 @@ class S5dReader {
     const char letter = Mc5TypeLetter(type);
     if (type > 0x3F || letter == '\0' || letter == 'S') return true;  // not listed
     const size_t count = f_[at + 0x16];
+    // Uncertain: where the blocks start when a directory entry does not point
+    // at its block: the first one after the section header, each next one at
+    // the record after the end of the one before.
+    size_t sequential = at + static_cast<size_t>(f_[at + 0x12]) * kRecord;
     for (size_t i = 0; i < count; ++i) {
       const size_t entry = at + 0x44 + 15 * i;
       uint16_t start = 0;
       if (!Has(entry, 15) || !Le16(entry + 0x0B, start)) return Fail("Directorio de sección truncado");
-      const size_t block = at + static_cast<size_t>(start) * kRecord;
+      const uint8_t number = f_[entry + 0x04];
+      size_t block = at + static_cast<size_t>(start) * kRecord;
       BlockHeader h;
-      if (!Has(block, kBlockHeaderBytes) || !DecodeHeader(f_.subspan(block, kBlockHeaderBytes), h))
-        return Fail("Cabecera de módulo errónea");
-      if ((h.type & 0x3F) != type || h.number != f_[entry + 0x04]) return Fail("Cabecera de módulo errónea");
+      if (!BlockAt(block, type, number, h)) {
+        block = sequential;
+        if (!BlockAt(block, type, number, h)) return Fail("Cabecera de módulo errónea");
+      }
       const size_t bodyBytes = (h.lengthWords - kBlockHeaderWords) * 2u;
       if (!Has(block + kBlockHeaderBytes, bodyBytes)) return Fail("Módulo truncado");
       blocks.push_back({{letter, h.number}, WordsFromBytes(f_.subspan(block + kBlockHeaderBytes, bodyBytes))});
+      const size_t records = (kBlockHeaderBytes + bodyBytes + kRecord - 1) / kRecord;
+      sequential = block + records * kRecord;
     }
     return true;
+  }
+
+  // A block header of the type and number at `at`.
+  bool BlockAt(size_t at, uint8_t type, uint8_t number, BlockHeader& h) const {
+    return Has(at, kBlockHeaderBytes) && DecodeHeader(f_.subspan(at, kBlockHeaderBytes), h) &&
+           (h.type & 0x3F) == type && h.number == number;
   }
 
   std::span<const uint8_t> f_;

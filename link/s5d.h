@@ -9,6 +9,13 @@
 // 15-byte entries from 44 with the block number at +04 and the block's start
 // record relative to the section at +0B. Each block begins with its 10-byte
 // header. Only OB, PB, FB and DB sections are listed.
+//
+// Certain: the records, the names, the sections per block type, the blocks on
+// record boundaries with their headers. Uncertain (one description each, or a
+// sample file): the file header's fields, the section header's fields, the
+// directory entry's fields and the blocks' order when an entry does not point
+// at its block. Data blocks keep their words; the formats of a data block's
+// preheader are not read, its words are shown as KH.
 #pragma once
 
 #include <cstdint>
