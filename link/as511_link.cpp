@@ -150,8 +150,8 @@ bool As511Link::SendBlock(int port, std::string_view blockFile, std::string_view
 }
 
 namespace {
-std::string BlockFileText(char type, const std::vector<uint16_t>& body) {
-  return type == 'D' ? DataBlockText(body) : BlockText(DecodeStatements(body, type == 'F'));
+std::string BlockFileText(const BlockId& id, const std::vector<uint16_t>& body) {
+  return id.type == 'D' ? DataBlockText(body) : BlockText(DecodeStatements(body, id.type == 'F', id.number));
 }
 }  // namespace
 
@@ -163,7 +163,7 @@ bool As511Link::ReceiveBlock(int port, std::string_view destinationFile, std::st
   BlockHeader header;
   std::vector<uint16_t> body;
   if (!c->ReadBlock(Mc5TypeCode(id->type), static_cast<uint8_t>(id->number), header, body)) return ClientFailed();
-  return WriteBlockFile(destinationFile, BlockFileText(id->type, body));
+  return WriteBlockFile(destinationFile, BlockFileText(*id, body));
 }
 
 // Online status by read memory at each operand's address (certain), rather
@@ -299,7 +299,7 @@ bool As511Link::ConvertS5D(std::string_view s5dFile, std::string_view destinatio
   if (!ReadS5dFile(s5dFile, blocks, error_)) return false;
   for (const S5dBlock& b : blocks) {
     if (b.id.type != id->type || b.id.number != id->number) continue;
-    return WriteBlockFile(destinationFile, BlockFileText(b.id.type, b.body));
+    return WriteBlockFile(destinationFile, BlockFileText(b.id, b.body));
   }
   return Fail("El módulo " + BlockListName(*id) + " no está en " + Text(s5dFile));
 }

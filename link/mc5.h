@@ -59,8 +59,11 @@ bool EncodeStatements(const std::vector<StatementLine>& lines, bool functionBloc
                       std::vector<uint16_t>& words, std::string& error);
 // The head we give a function block: SPA = 5 over itself and the name "FBn".
 std::vector<uint16_t> DefaultFunctionBlockHead(int number);
-// Decodes a code block's body; never fails.
-std::vector<StatementLine> DecodeStatements(std::span<const uint16_t> words, bool functionBlock);
+// Decodes a code block's body; never fails. A function block's head is left out
+// when it is the one DefaultFunctionBlockHead(number) gives, and kept as a
+// marked line otherwise, so that its name survives.
+std::vector<StatementLine> DecodeStatements(std::span<const uint16_t> words, bool functionBlock,
+                                            int number = 0);
 
 // A block file's text from decoded lines, CR LF after each line.
 std::string BlockText(const std::vector<StatementLine>& lines);

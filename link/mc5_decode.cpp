@@ -159,22 +159,23 @@ class Decoder {
  public:
   explicit Decoder(std::span<const uint16_t> words) : w_(words) {}
 
-  std::vector<StatementLine> Run(bool functionBlock) {
+  std::vector<StatementLine> Run(bool functionBlock, int number) {
     size_t i = 0;
-    if (functionBlock) i = Head();
+    if (functionBlock) i = Head(number);
     while (i < w_.size()) i = Statement(i);
     return Label();
   }
 
  private:
   // Skips a function block's jump over its name; a head other than ours is kept.
-  size_t Head() {
+  size_t Head(int number) {
     if (w_.empty() || (w_[0] >> 8) != 0x2D) return 0;
     const size_t length = w_[0] & 0xFF;
     if (length < 1 || length > w_.size()) return 0;
     const std::span<const uint16_t> head = w_.first(length);
-    const bool ours = length == 5 && (head[1] >> 8) == 'F' && (head[1] & 0xFF) == 'B';
-    if (!ours) items_.push_back({0, 0, Marked(";MC5H", head)});
+    const std::vector<uint16_t> ours = DefaultFunctionBlockHead(number);
+    if (!std::equal(head.begin(), head.end(), ours.begin(), ours.end()))
+      items_.push_back({0, 0, Marked(";MC5H", head)});
     return length;
   }
 
@@ -254,8 +255,9 @@ class Decoder {
 
 }  // namespace
 
-std::vector<StatementLine> DecodeStatements(std::span<const uint16_t> words, bool functionBlock) {
-  return Decoder(words).Run(functionBlock);
+std::vector<StatementLine> DecodeStatements(std::span<const uint16_t> words, bool functionBlock,
+                                            int number) {
+  return Decoder(words).Run(functionBlock, number);
 }
 
 }  // namespace orvex

@@ -59,7 +59,7 @@ struct PlcScan::State {
         mem.dataBlockList.Create(b.header.number, static_cast<int>(b.body.size()));
       } else if (letter != '\0') {
         store->Register(std::make_unique<BlockRecord>(letter, static_cast<int16_t>(b.header.number),
-                                                      DecodeStatements(b.body, letter == 'F')));
+                                                      DecodeStatements(b.body, letter == 'F', b.header.number)));
       }
     }
     version = plc.ProgramVersion();

@@ -1,5 +1,7 @@
 #include "link/s5d.h"
 
+#include <algorithm>
+
 #include "link/mc5.h"
 
 namespace orvex {
@@ -61,7 +63,13 @@ class S5dReader {
       }
       const size_t bodyBytes = (h.lengthWords - kBlockHeaderWords) * 2u;
       if (!Has(block + kBlockHeaderBytes, bodyBytes)) return Fail("Módulo truncado");
-      blocks.push_back({{letter, h.number}, WordsFromBytes(f_.subspan(block + kBlockHeaderBytes, bodyBytes))});
+      // A block listed twice is taken once, which also bounds what a hostile
+      // file can make us copy.
+      const bool known = std::any_of(blocks.begin(), blocks.end(), [&](const S5dBlock& b) {
+        return b.id.type == letter && b.id.number == h.number;
+      });
+      if (!known)
+        blocks.push_back({{letter, h.number}, WordsFromBytes(f_.subspan(block + kBlockHeaderBytes, bodyBytes))});
       const size_t records = (kBlockHeaderBytes + bodyBytes + kRecord - 1) / kRecord;
       sequential = block + records * kRecord;
     }

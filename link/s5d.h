@@ -32,7 +32,8 @@ struct S5dBlock {
   std::vector<uint16_t> body;  // the words after the header
 };
 
-// Every listed block of an S5D file, in section and directory order.
+// Every listed block of an S5D file, in section and directory order; a type
+// and number listed again is taken once.
 bool ReadS5dBlocks(std::span<const uint8_t> file, std::vector<S5dBlock>& blocks, std::string& error);
 
 }  // namespace orvex

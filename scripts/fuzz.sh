@@ -6,7 +6,8 @@
 #   scripts/fuzz.sh [SECONDS [TARGET...]]
 #
 # runs each target (all of them unless named: block_text formatter decode config
-# profile operand_text run fast_path poke_text item_name message_packet) for
+# profile operand_text run fast_path poke_text item_name message_packet as511_device
+# as511_controller mc5 s5d) for
 # SECONDS seconds (default 20).
 #
 # A crash or a failed property stops the target; the input that caused it is
@@ -16,7 +17,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-20}
 jobs=$(nproc)
 targets=(block_text formatter decode config profile operand_text run fast_path poke_text item_name
-  message_packet)
+  message_packet as511_device as511_controller mc5 s5d)
 if (($# > 1)); then targets=("${@:2}"); fi
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVEX_FUZZ=ON \
@@ -40,6 +41,8 @@ seed operand_text fuzz/seeds/operands.txt "${scripts[@]}"
 seed poke_text fuzz/seeds/pokes.txt
 seed item_name fuzz/seeds/operands.txt
 seed message_packet
+# Sessions recorded against the virtual controller, MC5 blocks, an S5D file.
+for t in as511_device as511_controller mc5 s5d; do seed "$t" fuzz/seeds/$t/*; done
 
 mkdir -p build-fuzz/artifacts build-fuzz/logs
 failed=0

@@ -149,7 +149,7 @@ TEST(Mc5, JumpsBecomeDisplacementsAndGeneratedLabels) {
 TEST(Mc5, FunctionBlocksKeepNameAndParameters) {
   const std::vector<uint16_t> fb = Encode("L DW 0\nBE", true);
   EXPECT_EQ(Hex(fb), "2D05 4642 3120 2020 2020 3200 6500");
-  EXPECT_EQ(Statements(DecodeStatements(fb, true)), Statements(Lines("L DW 0\nBE")));
+  EXPECT_EQ(Statements(DecodeStatements(fb, true, 1)), Statements(Lines("L DW 0\nBE")));
   // A foreign head and call parameters survive as marked lines.
   const std::vector<uint16_t> foreign{0x2D08, 0x4142, 0x4344, 0x4546, 0x4748, 0x0102, 0x4142, 0x4344,
                                       0x3D07, 0x2D03, 0x1234, 0x5678, 0x6500};
@@ -159,6 +159,10 @@ TEST(Mc5, FunctionBlocksKeepNameAndParameters) {
   ASSERT_TRUE(EncodeStatements(lines, true, 1, again, error)) << error;
   EXPECT_EQ(Hex(again), Hex(foreign));
   EXPECT_NE(BlockText(lines).find("SPA\tFB\t7"), std::string::npos) << BlockText(lines);
+  // A name of its own, even one that looks like ours, is kept.
+  const std::vector<uint16_t> named{0x2D05, 0x4642, 0x4D4F, 0x544F, 0x5220, 0x6500};
+  ASSERT_TRUE(EncodeStatements(DecodeStatements(named, true, 1), true, 1, again, error)) << error;
+  EXPECT_EQ(Hex(again), Hex(named));
 }
 
 TEST(Mc5, UnknownWordsStayVisibleAndComeBack) {
@@ -175,7 +179,7 @@ TEST(Mc5, UnknownWordsStayVisibleAndComeBack) {
     for (uint16_t& w : any) w = static_cast<uint16_t>(random());
     std::vector<uint16_t> again;
     std::string error;
-    const std::vector<StatementLine> decoded = DecodeStatements(any, round % 2 == 1);
+    const std::vector<StatementLine> decoded = DecodeStatements(any, round % 2 == 1, 1);
     ParseOptions options;
     std::vector<StatementLine> reread;
     for (const std::string& l : SplitLines(BlockText(decoded))) reread.push_back(ParseStatementLine(l, options));
@@ -224,7 +228,7 @@ TEST(Mc5, ExampleBlocksRoundTrip) {
     ASSERT_TRUE(text) << name;
     const bool fb = std::string_view(name).ends_with(".F01");
     const std::vector<uint16_t> words = Encode(*text, fb);
-    EXPECT_EQ(Statements(DecodeStatements(words, fb)), Statements(Lines(*text))) << name;
+    EXPECT_EQ(Statements(DecodeStatements(words, fb, 1)), Statements(Lines(*text))) << name;
   }
 }
 
