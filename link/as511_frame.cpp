@@ -1,5 +1,6 @@
 #include "link/as511_frame.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace orvex::as511 {
@@ -47,11 +48,12 @@ bool Line::Fail(std::string why) {
 
 bool Line::Send(std::span<const uint8_t> bytes) {
   if (!channel_.Write(bytes)) return Fail("Error de escritura en la línea serie");
+  if (lineTime_) sentUntil_ = std::max(sentUntil_, LinkClock::now()) + static_cast<long>(bytes.size()) * kByteTime;
   return true;
 }
 
 int Line::Receive() {
-  const int b = channel_.Read(LinkClock::now() + timeout_);
+  const int b = channel_.Read(std::max(sentUntil_, LinkClock::now()) + timeout_);
   if (b == kReadTimeout) Fail("El autómata no responde");
   if (b == kReadFailed) Fail("Error de lectura en la línea serie");
   return b < 0 ? -1 : b;

@@ -41,11 +41,14 @@ class Deframer {
 };
 
 // One side of an exchange on a channel: every wait ends after `byteTimeout` of
-// silence, and the first failure is kept as a Spanish text.
+// silence, and the first failure is kept as a Spanish text. A write returns
+// once the bytes are with the system, long before a serial line has carried
+// them; the wait for the answer counts from when the line is done with them
+// (unless the channel's writes take the line's time themselves: lineTime false).
 class Line {
  public:
-  Line(ByteChannel& channel, std::chrono::milliseconds byteTimeout)
-      : channel_(channel), timeout_(byteTimeout) {}
+  Line(ByteChannel& channel, std::chrono::milliseconds byteTimeout, bool lineTime = true)
+      : channel_(channel), timeout_(byteTimeout), lineTime_(lineTime) {}
 
   bool Send(std::span<const uint8_t> bytes);
   bool SendByte(uint8_t b) { return Send(std::span<const uint8_t>(&b, 1)); }
@@ -70,6 +73,8 @@ class Line {
  private:
   ByteChannel& channel_;
   std::chrono::milliseconds timeout_;
+  bool lineTime_;
+  LinkClock::time_point sentUntil_{};
   std::string error_;
 };
 

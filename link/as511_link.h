@@ -43,6 +43,8 @@ class As511Link : public ControllerLink {
   bool ReadS5DDirectory(std::string_view s5dFile, std::string& text, size_t capacity) override;
   std::string LastError() const override { return error_; }
 
+  // Bytes that crossed the line since the port was opened.
+  uint64_t LineBytes() const { return channel_ ? channel_->BytesMoved() : 0; }
   // Set from another thread to end the exchange under way within milliseconds.
   std::atomic<bool>& CancelFlag() { return cancel_; }
 

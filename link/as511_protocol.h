@@ -79,6 +79,8 @@ inline constexpr uint16_t kCounterWordBytes = 2;
 inline constexpr size_t kMemoryChunk = 128;
 
 // --- timing ---
+// Certain: 9600 baud, 8 data bits, even parity, 1 stop bit: 11 bits a byte.
+inline constexpr std::chrono::microseconds kByteTime{11'000'000 / 9600};
 // Certain that 0.5 to 1 s works as the wait for each byte.
 inline constexpr std::chrono::milliseconds kByteTimeout{1000};
 // Uncertain (one description): after a refusal or a failure the programming

@@ -16,12 +16,16 @@ FdChannel::~FdChannel() {
 }
 
 bool FdChannel::Write(std::span<const uint8_t> bytes) {
+  // A full output buffer empties at the line's pace; the write fails once it
+  // has made no progress for a second.
   size_t done = 0;
-  const auto deadline = LinkClock::now() + std::chrono::seconds(2);
+  auto deadline = LinkClock::now() + std::chrono::seconds(1);
   while (done < bytes.size()) {
     const ssize_t n = write(fd_, bytes.data() + done, bytes.size() - done);
     if (n > 0) {
       done += static_cast<size_t>(n);
+      moved_ += static_cast<uint64_t>(n);
+      deadline = LinkClock::now() + std::chrono::seconds(1);
       continue;
     }
     if (n < 0 && errno != EAGAIN && errno != EINTR) return false;
@@ -54,6 +58,7 @@ int FdChannel::Read(LinkClock::time_point deadline) {
       return kReadFailed;
     }
   }
+  ++moved_;
   return buffer_[next_++];
 }
 

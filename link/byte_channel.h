@@ -42,12 +42,15 @@ class FdChannel : public ByteChannel {
   int Read(LinkClock::time_point deadline) override;
   void Discard() override;
   int Fd() const { return fd_; }
+  // Bytes that crossed the line both ways, for the link's benchmarks.
+  uint64_t BytesMoved() const { return moved_; }
 
  private:
   int fd_;
   const std::atomic<bool>* cancel_;
   uint8_t buffer_[4096];
   size_t have_ = 0, next_ = 0;
+  uint64_t moved_ = 0;
 };
 
 // Opens a serial device or terminal for the programming port: 9600 baud, 8 data

@@ -149,8 +149,10 @@ std::vector<uint8_t> VirtualPlc::SystemParameters() const {
 
 void PlcLine::Pace() {
   if (!options_.lineTiming) return;
-  static constexpr auto kByteTime = std::chrono::microseconds(11'000'000 / 9600);
-  lineFree_ = std::max(lineFree_, LinkClock::now()) + kByteTime;
+  // Bytes in a row follow each other at the line's pace, however late the
+  // sleep before them woke up; after a pause the line starts afresh.
+  const auto now = LinkClock::now();
+  lineFree_ = (now > lineFree_ + kByteTime ? now : lineFree_) + kByteTime;
   std::this_thread::sleep_until(lineFree_);
 }
 

@@ -111,7 +111,8 @@ inline constexpr std::chrono::milliseconds kPlcByteTimeout{300};
 // Answers transactions on a line until `stop` is set.
 class PlcSession {
  public:
-  PlcSession(VirtualPlc& plc, ByteChannel& line) : plc_(plc), line_(line, kPlcByteTimeout) {}
+  // The controller's line (PlcLine) takes the line's time as it writes.
+  PlcSession(VirtualPlc& plc, ByteChannel& line) : plc_(plc), line_(line, kPlcByteTimeout, false) {}
   void Serve(const std::atomic<bool>& stop);
   // One transaction from its opening 02 (already read); false when it broke off.
   bool Transaction();

@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -159,7 +160,11 @@ int Run(int argc, char** argv) {
   PlcLine line(channel, options);
   std::atomic<bool> stop{false};
 
-  std::thread session([&] { PlcSession(plc, line).Serve(stop); });
+  std::thread session([&] {
+    // The line's pace is kept with sleeps of a millisecond: wake up on time.
+    prctl(PR_SET_TIMERSLACK, 1000UL);
+    PlcSession(plc, line).Serve(stop);
+  });
   std::thread cycle([&] {
     const auto start = LinkClock::now();
     auto next = start;
