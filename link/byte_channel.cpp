@@ -76,7 +76,11 @@ bool SetProgrammingPortMode(int fd) {
   cfmakeraw(&t);
   t.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARODD | CSTOPB | CRTSCTS);
   t.c_cflag |= CS8 | PARENB | CLOCAL | CREAD;
-  t.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY | INPCK);
+  t.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY | PARMRK);
+  // A byte that arrives with a parity error is dropped: the frames carry no
+  // checksum, so the exchange had better fail by its timeout than go on with a
+  // wrong byte.
+  t.c_iflag |= INPCK | IGNPAR;
   t.c_cc[VMIN] = 0;
   t.c_cc[VTIME] = 0;
   cfsetispeed(&t, B9600);

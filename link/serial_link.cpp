@@ -26,11 +26,20 @@ std::future<bool> SerialLink::Begin(Operation operation) {
   return result;
 }
 
+// Status exchanges follow each other no faster than the windows refresh, so
+// that a fast line (a virtual controller) does not keep a processor busy.
+constexpr auto kStatusInterval = std::chrono::milliseconds(50);
+
 void SerialLink::Work() {
   std::unique_lock lock(mutex_);
+  auto nextStatus = LinkClock::now();
   for (;;) {
     wake_.wait(lock, [&] { return quit_ || !queue_.empty() || polling_; });
     if (quit_) break;
+    if (queue_.empty() && LinkClock::now() < nextStatus) {
+      wake_.wait_until(lock, nextStatus, [&] { return quit_ || !queue_.empty() || !polling_; });
+      continue;
+    }
     if (!queue_.empty()) {
       auto [operation, promise] = std::move(queue_.front());
       queue_.pop_front();
@@ -43,6 +52,7 @@ void SerialLink::Work() {
       continue;
     }
     // Online status between operations: one exchange, then look at the queue again.
+    nextStatus = LinkClock::now() + kStatusInterval;
     StatusRequestTable table = statusTable_;
     lock.unlock();
     const bool read = link_.StatusRead(table);
