@@ -242,7 +242,7 @@ void As511Link::StatusStop(const StatusRequestTable&) {
 // outputs in STOP, so the value is written into the operand's memory. Flags,
 // counters and data words keep it until the program changes them; in RUN an
 // input is overwritten by the controller's next input update.
-bool As511Link::Force(const LinkItem& item, int port) {
+bool As511Link::Force(const StatusRequestEntry& item, int port) {
   const std::optional<LinkOperand> op = ParseLinkOperand(item.name);
   if (!op) return Fail("Operando erróneo: " + item.name);
   if (op->kind == LinkOperand::Kind::T) return Fail("No se puede forzar un temporizador");

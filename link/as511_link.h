@@ -29,7 +29,7 @@ class As511Link : public ControllerLink {
   bool StatusStart(const StatusRequestTable& table, int port) override;
   bool StatusRead(StatusRequestTable& table) override;
   void StatusStop(const StatusRequestTable& table) override;
-  bool Force(const LinkItem& item, int port) override;
+  bool Force(const StatusRequestEntry& item, int port) override;
   void Abort(int reserved) override;
   bool RunStop(int port, int mode) override;
   bool Compress(int port) override;

@@ -8,7 +8,6 @@
 // number in two hexadecimal digits (O01, D0A).
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -21,8 +20,6 @@ namespace orvex {
 // window (status/controller_status.h): names in the request notation ("E  005.3",
 // "MW 010", "DW 012.003", "T  004"), values filled in by the link. An entry whose
 // name is empty or not an operand is not read.
-using LinkItem = StatusRequestEntry;
-inline constexpr int kStatusEntries = kStatusCells;
 
 // Mode argument of RunStop.
 inline constexpr int kModeRun = 0;
@@ -43,7 +40,7 @@ class ControllerLink {
   virtual void StatusStop(const StatusRequestTable& table) = 0;
   // Writes the value into the operand named by the entry. The caller ignores the
   // result; it is given for scripts.
-  virtual bool Force(const LinkItem& item, int port) = 0;
+  virtual bool Force(const StatusRequestEntry& item, int port) = 0;
   // Ends whatever the link was doing and keeps the line silent long enough for
   // the controller to drop the exchange.
   virtual void Abort(int reserved) = 0;

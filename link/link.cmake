@@ -13,6 +13,7 @@ orvex_layer(orvex_link
   HEADERS link/as511_client.h link/as511_frame.h link/as511_link.h link/as511_protocol.h link/byte_channel.h
           link/controller_link.h link/directory_text.h link/link_context.h link/link_operand.h
           link/link_ports.h link/mc5.h link/mc5_forms.h link/s5d.h link/serial_link.h
+          link/serial_link_status.h
   DEPENDS orvex_blocks orvex_status Threads::Threads)
 
 orvex_layer(orvex_virtual_plc

@@ -141,7 +141,7 @@ unsigned long SerialLink::StatusExchanges() const {
   return exchanges_;
 }
 
-bool SerialLink::Force(const LinkItem& item, int port) {
+bool SerialLink::Force(const StatusRequestEntry& item, int port) {
   return Wait([&](ControllerLink& l) { return l.Force(item, port); });
 }
 bool SerialLink::RunStop(int port, int mode) {

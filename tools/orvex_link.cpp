@@ -89,7 +89,7 @@ int Status(ControllerLink& link, int port, std::vector<std::string> args) {
     args.erase(args.begin(), args.begin() + 2);
   }
   std::vector<OperandRef> operands;
-  if (!ParseOperands(args, operands) || operands.size() > kStatusEntries) return Usage();
+  if (!ParseOperands(args, operands) || operands.size() > kStatusCells) return Usage();
   StatusRequestTable table;
   for (size_t i = 0; i < operands.size(); ++i) table[i].name = RequestName(operands[i]);
   if (!link.StatusStart(table, port)) return Failed(link, "status");

@@ -9,6 +9,7 @@
 #include "blocks/block_file.h"
 #include "link/as511_link.h"
 #include "link/serial_link.h"
+#include "link/serial_link_status.h"
 #include "platform/file_service.h"
 #include "plc_process.h"
 
@@ -209,24 +210,32 @@ TEST_F(LinkPlcTest, InjectedFaultsFailInTimeAndTheLinkRecovers) {
 
 TEST_F(LinkPlcTest, SerialLinkNeverHoldsTheCaller) {
   test::PlcProcess plc(std::vector<std::string>{});  // with line timing
-  SerialLink link(Ports(plc));
+  auto shared = std::make_shared<SerialLink>(Ports(plc));
+  SerialLink& link = *shared;
   std::future<bool> sent = link.Begin([&](ControllerLink& l) {
     return l.SendBlock(1, Example("motor/MOTOR.O01"), "O01") && l.RunStop(1, kModeRun);
   });
   EXPECT_EQ(sent.wait_for(0ms), std::future_status::timeout);
   ASSERT_TRUE(sent.get()) << link.LastError();
 
+  // The status window's side: no call waits on the line, forcing included.
+  SerialLinkStatus status(shared);
   StatusRequestTable table;
   table[0].name = "A  001.0";
   table[1].name = "E  000.0";
   auto start = LinkClock::now();
-  ASSERT_TRUE(link.StatusStart(table, 1));
-  for (int i = 0; i < 20; ++i) {
-    ASSERT_TRUE(link.StatusRead(table)) << link.LastError();
+  ASSERT_TRUE(status.StatusStart(table, 1));
+  bool forced = false;
+  for (int i = 0; i < 20 && table[0].value == 0; ++i) {
+    const auto before = LinkClock::now();
+    ASSERT_TRUE(status.StatusRead(table)) << link.LastError();
+    if (!forced) forced = status.Force({"E  000.0", 1}, 1);
+    EXPECT_LT(LinkClock::now() - before, 50ms);
     std::this_thread::sleep_for(50ms);
   }
+  EXPECT_EQ(table[0].value, 1);  // the motor runs
   EXPECT_LT(LinkClock::now() - start, 1500ms);
-  EXPECT_GT(link.StatusExchanges(), 2u);
+  EXPECT_GE(link.StatusExchanges(), 1u);
   // The controller goes away: reads fail within 2 s, and none of them waits.
   plc.Stop();
   start = LinkClock::now();
