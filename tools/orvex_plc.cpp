@@ -23,7 +23,6 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -32,6 +31,7 @@
 #include "link/byte_channel.h"
 #include "link/plc_engine.h"
 #include "link/virtual_plc.h"
+#include "platform/file_service.h"
 #include "status/operand.h"
 
 namespace orvex {
@@ -50,8 +50,9 @@ void Usage() {
 }
 
 bool ReadInputs(const std::string& path, std::vector<InputEvent>& events) {
-  std::ifstream in(path);
-  if (!in) return false;
+  const std::optional<std::string> text = FileService::Current().Read(path);
+  if (!text) return false;
+  std::istringstream in(*text);
   std::string line;
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
