@@ -12,7 +12,8 @@
 // line, which the encoder turns back into the same words:
 //   ";MC5? 1234 5678"  words that decode to nothing known
 //   ";MC5+ 1234"       one parameter word after a function block call
-//   ";MC5H 2D08 ..."   a function block's head other than the one we write
+//   ";MC5H 2D08 ..."   a function block's head other than the one we write, over
+//                      as many lines as it takes
 #pragma once
 
 #include <array>

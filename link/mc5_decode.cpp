@@ -13,6 +13,8 @@ namespace {
 using mc5::Field;
 using mc5::Form;
 
+constexpr size_t kWordsPerMarkedLine = 10;
+
 std::string Hex4(uint16_t w) {
   char text[8];
   std::snprintf(text, sizeof text, "%04X", w);
@@ -174,8 +176,11 @@ class Decoder {
     if (length < 1 || length > w_.size()) return 0;
     const std::span<const uint16_t> head = w_.first(length);
     const std::vector<uint16_t> ours = DefaultFunctionBlockHead(number);
+    // A foreign head goes on lines of a few words each, which a block file's
+    // 79 characters hold.
     if (!std::equal(head.begin(), head.end(), ours.begin(), ours.end()))
-      items_.push_back({0, 0, Marked(";MC5H", head)});
+      for (size_t at = 0; at < length; at += kWordsPerMarkedLine)
+        items_.push_back({0, 0, Marked(";MC5H", head.subspan(at, std::min(kWordsPerMarkedLine, length - at)))});
     return length;
   }
 

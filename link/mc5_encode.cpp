@@ -84,7 +84,12 @@ class Encoder {
       while (first < lines_.size() && !lines_[first].operation && !MarkedWords(lines_[first], kHeadMark))
         ++first;
       if (first < lines_.size() && MarkedWords(lines_[first], kHeadMark)) {
-        head_ = *MarkedWords(lines_[first], kHeadMark);
+        // A long head is written over several lines.
+        for (; first < lines_.size(); ++first) {
+          const auto words = MarkedWords(lines_[first], kHeadMark);
+          if (!words) break;
+          head_.insert(head_.end(), words->begin(), words->end());
+        }
       } else {
         head_ = DefaultHead(number);
       }

@@ -159,6 +159,16 @@ TEST(Mc5, FunctionBlocksKeepNameAndParameters) {
   ASSERT_TRUE(EncodeStatements(lines, true, 1, again, error)) << error;
   EXPECT_EQ(Hex(again), Hex(foreign));
   EXPECT_NE(BlockText(lines).find("SPA\tFB\t7"), std::string::npos) << BlockText(lines);
+  // A long foreign head goes over several lines of the block file and back.
+  std::vector<uint16_t> longHead(40, 0x1111);
+  longHead[0] = 0x2D28;
+  longHead.push_back(0x6500);
+  ParseOptions options;
+  std::vector<StatementLine> reread;
+  for (const std::string& l : SplitLines(BlockText(DecodeStatements(longHead, true, 1))))
+    reread.push_back(ParseStatementLine(l, options));
+  ASSERT_TRUE(EncodeStatements(reread, true, 1, again, error)) << error;
+  EXPECT_EQ(Hex(again), Hex(longHead));
   // A name of its own, even one that looks like ours, is kept.
   const std::vector<uint16_t> named{0x2D05, 0x4642, 0x4D4F, 0x544F, 0x5220, 0x6500};
   ASSERT_TRUE(EncodeStatements(DecodeStatements(named, true, 1), true, 1, again, error)) << error;
