@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "blocks/parameters.h"
 #include "blocks/statement_formatter.h"
 #include "platform/file_service.h"
 #include "engine/operand.h"
@@ -75,20 +76,32 @@ std::vector<std::string> SplitLines(std::string_view text) {
 std::vector<StatementLine> ParseBlockText(std::string_view text, ParseOptions& options,
                                           std::string* rewritten) {
   std::vector<StatementLine> lines;
+  // The header and parameter lines of FBs are no statements, and the formatter
+  // would take some of them apart (DW 3 as the statement D); statements on
+  // formal operands stay as typed too (SA =ZEIT would become S A =ZEIT). The
+  // block's type is not known here, so header lines are recognised at the top
+  // of any block.
+  ParameterLines roles(true);
   for (const std::string& raw : SplitLines(text)) {
     std::string line = raw.substr(0, kMaxLineLength);
     if (line.empty()) continue;
+    LineRole role = LineRole::Statement;
     if (options.autoSyntax) {
-      // The empty label a rewritten line starts with ("      :") is what the
-      // parse gives a line without label anyway; formatted with it, the line
-      // would be seven characters wider than the first time and lose the end
-      // of a long comment to the cut at every switch-on.
-      const size_t colon = line.find_first_not_of(' ');
-      if (colon != std::string::npos && line[colon] == ':') line.erase(0, colon + 1);
-      line = StatementFormatter(line);
-      if (line.size() > kMaxLineLength) line.resize(kMaxLineLength);
+      ParseOptions probeOptions = options;
+      role = roles.Classify(ParseStatementLine(line, probeOptions));
+      if (role == LineRole::Statement) {
+        // The empty label a rewritten line starts with ("      :") is what the
+        // parse gives a line without label anyway; formatted with it, the line
+        // would be seven characters wider than the first time and lose the end
+        // of a long comment to the cut at every switch-on.
+        const size_t colon = line.find_first_not_of(' ');
+        if (colon != std::string::npos && line[colon] == ':') line.erase(0, colon + 1);
+        line = StatementFormatter(line);
+        if (line.size() > kMaxLineLength) line.resize(kMaxLineLength);
+      }
     }
     lines.push_back(ParseStatementLine(line, options));
+    roles.Accept(lines.back(), role);
   }
   if (rewritten) {
     // Every statement line is written back with a label column (an empty label

@@ -22,9 +22,14 @@ std::string BlockTypeName(char typeLetter) {
 }
 
 BlockRecord::BlockRecord(char type, int16_t number, std::vector<StatementLine> lines)
-    : type_(type), number_(number), lines_(std::move(lines)), labels_(lines_) {
+    : type_(type),
+      number_(number),
+      lines_(std::move(lines)),
+      parameters_(ReadParameters(type_, lines_)),
+      labels_(lines_, parameters_.notStatements) {
   code_.reserve(lines_.size());
   for (const StatementLine& line : lines_) code_.push_back(DecodeLine(line, labels_));
+  ApplyParameters(parameters_, lines_, code_);
 }
 
 void BlockRecord::SetBreakpoint(int n, bool flag) {

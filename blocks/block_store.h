@@ -10,6 +10,7 @@
 
 #include "blocks/code.h"
 #include "blocks/label_table.h"
+#include "blocks/parameters.h"
 #include "blocks/statement_line.h"
 
 namespace orvex {
@@ -46,10 +47,14 @@ class BlockRecord {
     for (Code& c : code_) c.direct = 0;
   }
 
+  // The FB header and the calls with parameter lines (blocks/parameters.h).
+  const BlockParameters& Parameters() const { return parameters_; }
+
  private:
   char type_;
   int16_t number_;
   std::vector<StatementLine> lines_;
+  BlockParameters parameters_;
   LabelTable labels_;
   std::vector<Code> code_;
 };

@@ -21,6 +21,10 @@ enum class Op : uint8_t {
 #define ORVEX_STATEMENT(id, text, family) id,
 #include "blocks/statements.def"
 #undef ORVEX_STATEMENT
+  // A statement that needs the parameters of its FB call (blocks/parameters.h):
+  // a call followed by parameter lines, or a statement on a formal operand of
+  // its FB. The statement it runs as is FormalOp (below).
+  Formal,
 };
 
 inline constexpr Family kFamilyOf[] = {
@@ -29,6 +33,7 @@ inline constexpr Family kFamilyOf[] = {
 #define ORVEX_STATEMENT(id, text, family) Family::family,
 #include "blocks/statements.def"
 #undef ORVEX_STATEMENT
+    Family::None,  // Formal
 };
 constexpr Family FamilyOf(Op op) { return kFamilyOf[static_cast<size_t>(op)]; }
 
@@ -105,6 +110,14 @@ struct Code {
 // The fields are ordered so that a line's code is 20 bytes: the execution loop
 // walks an array of them.
 static_assert(sizeof(Code) == 20);
+
+// Op::Formal keeps the statement it runs as in byteNumber, which a call or a
+// formal operand does not use: SPA or SPB for a call, whose area and number are
+// those of the call and `resolved` the position of its parameter lines in the
+// block; for a formal operand (area "=") the statement on the actual operand,
+// `resolved` the position of the formal parameter, and resolvedError what
+// decoding found wrong with the statement.
+constexpr Op FormalOp(const Code& c) { return static_cast<Op>(c.byteNumber); }
 
 // The index of a direct operand's area: 0 inputs, 1 outputs, 2 flags.
 constexpr uint8_t DirectIndex(Storage s) {

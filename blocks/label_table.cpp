@@ -4,9 +4,9 @@
 
 namespace orvex {
 
-LabelTable::LabelTable(const std::vector<StatementLine>& lines) {
+LabelTable::LabelTable(const std::vector<StatementLine>& lines, const std::vector<bool>& notLabels) {
   for (size_t i = 0; i < lines.size(); ++i) {
-    if (!lines[i].label) continue;
+    if (!lines[i].label || (i < notLabels.size() && notLabels[i])) continue;
     Entry& entry = labels_[*lines[i].label];
     if (entry.count++ == 0) entry.first = static_cast<int>(i) + 1;
   }

@@ -14,7 +14,10 @@ namespace orvex {
 
 class LabelTable {
  public:
-  explicit LabelTable(const std::vector<StatementLine>& lines);
+  // Lines marked in `notLabels` (by position, from line 1) are left out: the
+  // name of an FB's parameter line is no jump label.
+  explicit LabelTable(const std::vector<StatementLine>& lines,
+                      const std::vector<bool>& notLabels = {});
 
   // The first line labelled exactly `label` (with its colon). More than one such
   // line sets errorCode 13; none gives 0 and sets errorCode 14.

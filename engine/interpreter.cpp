@@ -6,6 +6,7 @@
 #include "resources/texts.h"
 #include "engine/ops_bit.h"
 #include "engine/ops_flow.h"
+#include "engine/ops_formal.h"
 #include "engine/ops_misc.h"
 #include "engine/ops_timer.h"
 #include "engine/ops_word.h"
@@ -56,6 +57,8 @@ inline void Dispatch(PassContext& e, const Code& c) {
       return;
     case Op::Unknown:
       return Fail(e.mem, kErrSyntax);
+    case Op::Formal:
+      return ExecFormal(e, c);
 #define ORVEX_STATEMENT(id, text, family) ORVEX_CASE_##family(id)
 #include "blocks/statements.def"
 #undef ORVEX_STATEMENT
@@ -96,6 +99,8 @@ void Report(PassContext& e, Host& host, const BlockRecord& block, int line) {
 }
 
 }  // namespace
+
+void Execute(PassContext& e, const Code& c) { Dispatch(e, c); }
 
 void ReadStatement(PlcMemory& mem, const BlockRecord& block, int line) { Read(mem, block, line); }
 

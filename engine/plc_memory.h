@@ -12,6 +12,7 @@
 namespace orvex {
 
 class BlockRecord;
+struct CallSite;
 
 // Statement error numbers; the texts live in ErrorText (interpreter.h).
 enum ErrorNumber : uint8_t {
@@ -33,6 +34,14 @@ enum ErrorNumber : uint8_t {
   kErrBcd = 15,
   kErrCycleTime = 16,
   kErrCallDepth = 17,
+  // Function blocks with parameters (blocks/parameters.h).
+  kErrParamMissing = 18,
+  kErrParamUnknown = 19,
+  kErrParamRepeated = 20,
+  kErrParamMismatch = 21,
+  kErrParamDeclaration = 22,
+  kErrParamOperation = 23,
+  kErrFbName = 24,
 };
 
 // Where an operand area's values live (engine/operand_areas.def).
@@ -150,6 +159,9 @@ struct CallFrame {
   uint8_t blockNumber = 0;
   int32_t returnLine = 0;
   int16_t savedDb = 0;
+  // The parameter lines of the call, for the formal operands of the FB called;
+  // null for a call without them.
+  const CallSite* parameters = nullptr;
 };
 
 struct PlcMemory {

@@ -175,6 +175,15 @@ void Simulation::StartRun() {
     host_.MessageBox(text::kNoMainBlock, text::kErrorCaption, mb::kOk | mb::kIconStop);
     return;
   }
+  if (const ParameterProblem problem = FindParameterProblem(*store_); problem.error) {
+    // A call whose parameter lines do not fit its FB, or an FB's bad header:
+    // the program does not start, and the report names the line to mend as a
+    // statement error does.
+    mem_.simulationRunning = false;
+    const ErrorReport report = BuildErrorReport(*problem.block, problem.line, problem.error);
+    host_.MessageBox(report.text, report.caption, mb::kOk);
+    return;
+  }
   if (agStatusActive_) {
     host_.MessageBox(text::kNoSimulationDuringAgStatus, text::kWarningCaption,
                      mb::kOk | mb::kIconInformation);

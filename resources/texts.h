@@ -9,8 +9,9 @@
 namespace orvex::text {
 
 // Statement error texts by ErrorCode; index 0 is no error. 16 and 17 are the
-// cycle-time watchdog and the bound of the block call stack.
-inline constexpr std::array<std::string_view, 18> kErrors = {
+// cycle-time watchdog and the bound of the block call stack; 18 to 24 the
+// parameters of function blocks.
+inline constexpr std::array<std::string_view, 25> kErrors = {
     "",
     "Error de Sintaxis.",
     "ENTRADA / SALIDA fuera de rango",
@@ -29,6 +30,13 @@ inline constexpr std::array<std::string_view, 18> kErrors = {
     "Error en representación BCD",
     "Tiempo de ciclo excedido",
     "Desbordamiento de la pila de módulos",
+    "Falta un PARAMETRO en la llamada del FB",
+    "El FB no tiene este PARAMETRO",
+    "El PARAMETRO se encuentra repetido",
+    "El operando no corresponde al tipo del PARAMETRO",
+    "Declaración de PARAMETRO incorrecta",
+    "La operación no admite este PARAMETRO",
+    "El NOMBRE no es el del FB llamado",
 };
 
 // The text of an error number; empty for numbers without one.

@@ -217,10 +217,17 @@ TEST(ErrorReport, EveryErrorTextHasItsExactWording) {
       "Error en representación BCD",
       "Tiempo de ciclo excedido",
       "Desbordamiento de la pila de módulos",
+      "Falta un PARAMETRO en la llamada del FB",
+      "El FB no tiene este PARAMETRO",
+      "El PARAMETRO se encuentra repetido",
+      "El operando no corresponde al tipo del PARAMETRO",
+      "Declaración de PARAMETRO incorrecta",
+      "La operación no admite este PARAMETRO",
+      "El NOMBRE no es el del FB llamado",
   };
-  for (int n = 1; n <= 17; ++n) EXPECT_EQ(ErrorText(n), texts[n]) << "error " << n;
+  for (int n = 1; n <= 24; ++n) EXPECT_EQ(ErrorText(n), texts[n]) << "error " << n;
   EXPECT_EQ(ErrorText(0), "");
-  EXPECT_EQ(ErrorText(18), "");
+  EXPECT_EQ(ErrorText(25), "");
 }
 
 }  // namespace
