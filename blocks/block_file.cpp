@@ -85,10 +85,9 @@ std::vector<StatementLine> ParseBlockText(std::string_view text, ParseOptions& o
   for (const std::string& raw : SplitLines(text)) {
     std::string line = raw.substr(0, kMaxLineLength);
     if (line.empty()) continue;
-    LineRole role = LineRole::Statement;
+    ParseOptions probeOptions = options;
+    const LineRole role = roles.Classify(ParseStatementLine(line, probeOptions));
     if (options.autoSyntax) {
-      ParseOptions probeOptions = options;
-      role = roles.Classify(ParseStatementLine(line, probeOptions));
       if (role == LineRole::Statement) {
         // The empty label a rewritten line starts with ("      :") is what the
         // parse gives a line without label anyway; formatted with it, the line
@@ -101,6 +100,8 @@ std::vector<StatementLine> ParseBlockText(std::string_view text, ParseOptions& o
       }
     }
     lines.push_back(ParseStatementLine(line, options));
+    if (role != LineRole::Statement && role != LineRole::FormalOperand)
+      lines.back() = ParameterLineForm(lines.back(), options);
     roles.Accept(lines.back(), role);
   }
   if (rewritten) {

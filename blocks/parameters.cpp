@@ -32,7 +32,8 @@ std::vector<std::string> SplitTokens(std::string_view text) {
   return tokens;
 }
 
-std::optional<Shape> ShapeOf(const StatementLine& line) {
+// The fields of a line joined by blanks.
+std::string Joined(const StatementLine& line) {
   std::string text;
   auto add = [&text](const std::optional<std::string>& field) {
     if (!field) return;
@@ -44,6 +45,11 @@ std::optional<Shape> ShapeOf(const StatementLine& line) {
   add(line.operandArea);
   add(line.operandAddress);
   add(line.comment);
+  return text;
+}
+
+std::optional<Shape> ShapeOf(const StatementLine& line) {
+  const std::string text = Joined(line);
   const std::string_view body = std::string_view(text).substr(0, text.find(';'));
   const size_t colon = body.find(':');
   if (colon == std::string_view::npos) return std::nullopt;
@@ -377,6 +383,16 @@ void ParameterLines::Accept(const StatementLine& line, LineRole role) {
   header_ = false;
   afterCall_ = IsFbCall(line);
   callLines_ = false;
+}
+
+StatementLine ParameterLineForm(const StatementLine& line, ParseOptions& options) {
+  std::string text = Joined(line);
+  const size_t colon = text.find(':');
+  if (colon == std::string::npos) return line;
+  size_t start = colon;
+  while (start > 0 && IsBlank(text[start - 1])) --start;
+  text.erase(start, colon - start);
+  return ParseStatementLine(text, options);
 }
 
 BlockParameters ReadParameters(char type, const std::vector<StatementLine>& lines) {

@@ -128,6 +128,11 @@ class ParameterLines {
   std::vector<std::string> formals_;  // the names the header declares
 };
 
+// A header or parameter line as the block parse keeps it: its name as the
+// label ("EIN :E 0.0" becomes the fields EIN:, E, 0.0), so that the text an
+// editor shows afterwards lines the names up in the label column.
+StatementLine ParameterLineForm(const StatementLine& line, ParseOptions& options);
+
 BlockParameters ReadParameters(char type, const std::vector<StatementLine>& lines);
 
 // Rewrites the decoded lines of a block: header and parameter lines do nothing;
