@@ -36,6 +36,7 @@ mapfile -t configs < <(find examples -type f -iname '*.cfg' | sort)
 mapfile -t scripts < <(find examples -type f -name '*.run' | sort)
 for t in block_text formatter decode run fast_path; do seed "$t" "${blocks[@]}"; done
 seed config "${configs[@]}"
+seed run fuzz/seeds/fb_parameters.txt
 seed profile fuzz/seeds/LUMET.INI
 seed operand_text fuzz/seeds/operands.txt "${scripts[@]}"
 seed poke_text fuzz/seeds/pokes.txt
