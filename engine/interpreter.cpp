@@ -100,8 +100,6 @@ void Report(PassContext& e, Host& host, const BlockRecord& block, int line) {
 
 }  // namespace
 
-void Execute(PassContext& e, const Code& c) { Dispatch(e, c); }
-
 void ReadStatement(PlcMemory& mem, const BlockRecord& block, int line) { Read(mem, block, line); }
 
 std::string StatementText(const BlockRecord& block, int line) {

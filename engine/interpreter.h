@@ -35,11 +35,6 @@ struct PassContext {
 
 void RunPass(PassContext& engine, Host& host);
 
-// Runs one decoded statement as the pass does (without reading its line): for
-// a statement that runs as another one, as a formal operand's statement runs
-// as the statement on the actual operand.
-void Execute(PassContext& engine, const Code& code);
-
 // Makes line n of block the current statement: copies its breakpoint flag to
 // CurrentBreak and sets ErrorCode 12 for a comment that does not begin with ";".
 void ReadStatement(PlcMemory& mem, const BlockRecord& block, int line);

@@ -1,7 +1,10 @@
 #include "engine/ops_formal.h"
 
 #include "blocks/parameters.h"
+#include "engine/ops_bit.h"
 #include "engine/ops_flow.h"
+#include "engine/ops_timer.h"
+#include "engine/ops_word.h"
 
 namespace orvex {
 
@@ -63,6 +66,55 @@ bool BlockCallFits(PassContext& e, const Code& k) {
   return false;
 }
 
+// Runs the statement on the actual operand: the statements a formal operand
+// runs as (blocks/parameters.cpp), through the families' own entries. Kept here
+// rather than going back through the interpreter's dispatch, which stays a
+// single inlined switch in the execution loop.
+void RunOnActual(PassContext& e, const Code& k) {
+  switch (k.op) {
+    case Op::U:
+    case Op::UN:
+    case Op::O:
+    case Op::ON:
+    case Op::Assign:
+    case Op::S:
+    case Op::R:
+      return bit::Run(e.mem, k);
+    case Op::L:
+      return word::RunLoad(e.mem, k);
+    case Op::T:
+      return word::RunTransfer(e.mem, k);
+    case Op::SI:
+      return ExecSI(e, k);
+    case Op::SV:
+      return ExecSV(e, k);
+    case Op::SE:
+      return ExecSE(e, k);
+    case Op::SS:
+      return ExecSS(e, k);
+    case Op::SA:
+      return ExecSA(e, k);
+    case Op::ZV:
+      return ExecZV(e, k);
+    case Op::ZR:
+      return ExecZR(e, k);
+    case Op::FR:
+      return ExecFR(e, k);
+    case Op::LC:
+      return ExecLC(e, k);
+    case Op::SPA:
+      return ExecSPA(e, k);
+    case Op::SPB:
+      return ExecSPB(e, k);
+    case Op::A:
+      return ExecA(e, k);
+    case Op::B:
+      return ExecB(e, k);
+    default:
+      return Fail(e.mem, kErrParamOperation);
+  }
+}
+
 }  // namespace
 
 void ExecFormal(PassContext& e, const Code& c) {
@@ -84,7 +136,7 @@ void ExecFormal(PassContext& e, const Code& c) {
     if (k.op == Op::B) k.op = Op::SPA;
     if (!BlockCallFits(e, k)) return;
   }
-  Execute(e, k);
+  RunOnActual(e, k);
 }
 
 }  // namespace orvex
