@@ -65,6 +65,41 @@ class RackWindowTest : public QObject {
     QVERIFY(IsDark(gui.pixel(kMotorLed)));
   }
 
+  // The two-motor example, whose FB takes its operands as parameters: motor 1's
+  // start switch lights motor 1 only. With a parameter line the FB does not
+  // declare, switch-on names that line and the program does not start.
+  void theTwoMotorExampleRunsItsFunctionBlock() {
+    Gui gui;
+    const QString folder = gui.dir.filePath(QStringLiteral("motores"));
+    QDir().mkpath(folder);
+    const QDir source(QStringLiteral(ORVEX_SOURCE_DIR "/examples/motores"));
+    for (const QString& name : source.entryList(QDir::Files))
+      QFile::copy(source.filePath(name), folder + QLatin1Char('/') + name);
+    gui.programPath = folder + QStringLiteral("/MOTORES.O01");
+    gui.start();
+    gui.switchOn();
+    gui.click(Qt::RightButton, kStartSwitch);
+    gui.tick();
+    QCOMPARE(gui.memory().outputImage[1] & 0x05, 0x01);
+    QVERIFY2(IsRed(gui.pixel(kMotorLed)), qPrintable(gui.pixel(kMotorLed).name()));
+    QVERIFY(gui.services.boxes.empty());
+    gui.window->onCommand(cmd::kSimulationOff);
+
+    QFile main(gui.programPath);
+    QVERIFY(main.open(QIODevice::ReadOnly));
+    QByteArray text = main.readAll();
+    main.close();
+    text.replace("EIN   :E 0.2", "EINS  :E 0.2");
+    QVERIFY(main.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    main.write(text);
+    main.close();
+    gui.services.paths.push_back(gui.programPath);
+    gui.window->onCommand(cmd::kSimulationOn);
+    QCOMPARE(gui.services.boxes.size(), size_t(1));
+    QCOMPARE(gui.services.boxes.back().caption, QStringLiteral("Error 19 en línea nº: 17 del módulo OB1"));
+    QVERIFY(!gui.memory().simulationRunning);
+  }
+
   // A click on an input module in slot 3 acts on input byte 3 and no other; a
   // trainer's switch then shows its knob on the "1" side.
   void clicksOnInputModulesSetTheirOwnSlotsByte() {
