@@ -40,7 +40,8 @@ std::optional<BlockId> BlockIdFromFileName(std::string_view fileName);
 BlockId SplitEditorFileName(std::string_view fileName);
 std::string BlockFileName(std::string_view programName, char type, int number);
 
-// The text of a block file split into lines: CR LF and bare LF end a line.
+// The text of a block file split into lines: CR LF, a bare LF and a bare CR
+// end a line.
 std::vector<std::string> SplitLines(std::string_view text);
 
 // Parses a block's text as an editor's text is parsed: each line cut to 79

@@ -64,6 +64,13 @@ TEST(BlockText, EditorParseDropsBlankLinesCutsAndRewrites) {
   EXPECT_EQ(rewritten.substr(0, 36), "      :\tU\tE\t0.0\t\r\n      :\t=\tA\t4.0\t\r\n");
 }
 
+TEST(BlockText, LineEnds) {
+  // CR LF, LF and a CR alone each end one line; an empty line stays a line.
+  EXPECT_EQ(SplitLines("a\r\nb\nc\rd\r\n\r\ne"),
+            (std::vector<std::string>{"a", "b", "c", "d", "", "e"}));
+  EXPECT_EQ(SplitLines("a\r"), std::vector<std::string>{"a"});
+}
+
 TEST(BlockText, RegisterEditorTextUsesTheFileName) {
   BlockStore store;
   ParseOptions options;
