@@ -91,12 +91,17 @@ std::vector<StatementLine> ParseBlockText(std::string_view text, ParseOptions& o
     const LineRole role = roles.Classify(ParseStatementLine(line, probeOptions));
     if (options.autoSyntax) {
       if (role == LineRole::Statement) {
-        // The empty label a rewritten line starts with ("      :") is what the
-        // parse gives a line without label anyway; formatted with it, the line
-        // would be seven characters wider than the first time and lose the end
-        // of a long comment to the cut at every switch-on.
-        const size_t colon = line.find_first_not_of(' ');
-        if (colon != std::string::npos && line[colon] == ':') line.erase(0, colon + 1);
+        // A rewritten line starts with its label right-aligned in seven
+        // columns, or with the empty label "      :" that the parse gives a line
+        // without label anyway. Formatted with that padding, the line would be
+        // wider than the first time and lose the end of a long comment to the
+        // cut at every switch-on; the parse skips the blanks, so they go first,
+        // and the empty label of a statement goes too.
+        const size_t first = std::min(line.find_first_not_of(" \t"), line.size());
+        const size_t next = line.find_first_not_of(" \t", first + 1);
+        const bool emptyLabel = first < line.size() && line[first] == ':' &&
+                                next != std::string::npos && line[next] != ';';
+        line.erase(0, emptyLabel ? first + 1 : first);
         line = StatementFormatter(line);
         if (line.size() > kMaxLineLength) line.resize(kMaxLineLength);
       }
