@@ -1,0 +1,15 @@
+# The Modbus TCP server: the address map and the server on Debian's libmodbus,
+# a layer of its own on the engine, linked into orvex-run and the desktop
+# program. Included by the top-level CMakeLists.txt after orvex-run exists and
+# before the benchmarks and the desktop program, which link it.
+
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(LIBMODBUS REQUIRED IMPORTED_TARGET libmodbus)
+
+orvex_layer(orvex_modbus
+  SOURCES exchange/modbus/modbus_map.cpp exchange/modbus/modbus_server.cpp
+  HEADERS exchange/modbus/modbus_map.h exchange/modbus/modbus_server.h
+  DEPENDS orvex_engine)
+target_link_libraries(orvex_modbus PRIVATE PkgConfig::LIBMODBUS)
+
+target_link_libraries(orvex-run PRIVATE orvex_modbus)
