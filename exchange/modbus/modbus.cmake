@@ -13,3 +13,12 @@ orvex_layer(orvex_modbus
 target_link_libraries(orvex_modbus PRIVATE PkgConfig::LIBMODBUS)
 
 target_link_libraries(orvex-run PRIVATE orvex_modbus)
+
+# The tests of the map and the server.
+find_package(GTest REQUIRED)
+include(GoogleTest)
+add_executable(orvex_modbus_tests
+  tests/modbus/modbus_map_test.cpp tests/modbus/modbus_server_test.cpp)
+target_link_libraries(orvex_modbus_tests PRIVATE orvex_modbus GTest::gtest GTest::gtest_main)
+target_compile_definitions(orvex_modbus_tests PRIVATE ORVEX_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+gtest_discover_tests(orvex_modbus_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 60)

@@ -27,10 +27,13 @@ constexpr int kAcceptsPerPoll = 16;
 int Word16(const uint8_t* p) { return (p[0] << 8) | p[1]; }
 
 // The ranges a request reads and writes, found from its function code, and
-// whether its length and quantities are what that function needs. Functions
-// outside this list touch no operand; libmodbus answers them itself.
+// whether its length and quantities are what that function needs. The wrong
+// quantities are refused here, not by libmodbus: its refusal waits out its
+// response timeout and discards what the socket holds, which would stall the
+// scan cycle and lose the pipelined requests behind.
 struct Decoded {
-  bool known = false;
+  bool known = false;    // reaches operands through the map
+  bool offered = true;   // libmodbus answers it (known, or the device's identity)
   bool lengthOk = true;
   bool countOk = true;
   Access ranges[2];
@@ -71,12 +74,17 @@ Decoded Decode(const uint8_t* frame, int length) {
       break;
     case MODBUS_FC_WRITE_MULTIPLE_COILS:
       d.lengthOk = pduLength >= 6 && pduLength == 6 + p[4];
-      if (d.lengthOk) range(Table::Bits, Word16(p), Word16(p + 2), true, MODBUS_MAX_WRITE_BITS);
+      if (d.lengthOk) {
+        range(Table::Bits, Word16(p), Word16(p + 2), true, MODBUS_MAX_WRITE_BITS);
+        if (p[4] != (Word16(p + 2) + 7) / 8) d.countOk = false;
+      }
       break;
     case MODBUS_FC_WRITE_MULTIPLE_REGISTERS:
       d.lengthOk = pduLength >= 6 && pduLength == 6 + p[4];
-      if (d.lengthOk)
+      if (d.lengthOk) {
         range(Table::Registers, Word16(p), Word16(p + 2), true, MODBUS_MAX_WRITE_REGISTERS);
+        if (p[4] != 2 * Word16(p + 2)) d.countOk = false;
+      }
       break;
     case MODBUS_FC_MASK_WRITE_REGISTER:
       needs(7);
@@ -88,10 +96,15 @@ Decoded Decode(const uint8_t* frame, int length) {
         range(Table::Registers, Word16(p), Word16(p + 2), false, MODBUS_MAX_WR_READ_REGISTERS);
         range(Table::Registers, Word16(p + 4), Word16(p + 6), true,
               MODBUS_MAX_WR_WRITE_REGISTERS);
+        if (p[8] != 2 * Word16(p + 6)) d.countOk = false;
       }
+      break;
+    case MODBUS_FC_REPORT_SLAVE_ID:
+      d.known = false;
       break;
     default:
       d.known = false;
+      d.offered = false;
   }
   return d;
 }
@@ -290,10 +303,13 @@ bool Server::Serve(Client& client, const uint8_t* frame, int length) {
   std::memcpy(request, frame, static_cast<size_t>(length));
   modbus_set_socket(lib_->context, client.fd);
   const Decoded d = Decode(request, length);
-  if (d.known && !d.lengthOk)
+  if (!d.offered)
+    return modbus_reply_exception(lib_->context, request,
+                                  MODBUS_EXCEPTION_ILLEGAL_FUNCTION) > 0;
+  if (d.known && (!d.lengthOk || !d.countOk))
     return modbus_reply_exception(lib_->context, request,
                                   MODBUS_EXCEPTION_ILLEGAL_DATA_VALUE) > 0;
-  if (d.known && d.countOk) {
+  if (d.known) {
     for (int i = 0; i < d.rangeCount; ++i)
       if (!Allowed(memory_, d.ranges[i]))
         return modbus_reply_exception(lib_->context, request,
@@ -317,7 +333,7 @@ bool Server::Serve(Client& client, const uint8_t* frame, int length) {
   // An exception answer is the header and two bytes; anything longer means
   // libmodbus carried the write out on the mapping, which now goes to memory.
   constexpr int kExceptionLength = kHeader + 2;
-  if (!d.known || !d.countOk || sent <= kExceptionLength) return true;
+  if (!d.known || sent <= kExceptionLength) return true;
   for (int i = 0; i < d.rangeCount; ++i) {
     const Access& a = d.ranges[i];
     if (!a.write) continue;
