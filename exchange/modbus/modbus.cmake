@@ -22,3 +22,10 @@ add_executable(orvex_modbus_tests
 target_link_libraries(orvex_modbus_tests PRIVATE orvex_modbus GTest::gtest GTest::gtest_main)
 target_compile_definitions(orvex_modbus_tests PRIVATE ORVEX_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 gtest_discover_tests(orvex_modbus_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 60)
+
+# Real clients, pymodbus under Debian's /usr/bin/python3 and mbpoll, against
+# orvex-run in real time.
+add_test(NAME modbus.orvex_run_clients
+  COMMAND /usr/bin/python3 ${PROJECT_SOURCE_DIR}/tests/modbus/orvex_run_clients.py
+          $<TARGET_FILE:orvex-run> ${PROJECT_SOURCE_DIR})
+set_tests_properties(modbus.orvex_run_clients PROPERTIES TIMEOUT 120)
