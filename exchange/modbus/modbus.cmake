@@ -1,24 +1,28 @@
-# The Modbus TCP server: the address map and the server on Debian's libmodbus,
-# a layer of its own on the engine, linked into orvex-run and the desktop
-# program. Included by the top-level CMakeLists.txt after orvex-run exists and
-# before the benchmarks and the desktop program, which link it.
+# The Modbus TCP server: the address map, the server on Debian's libmodbus and
+# its settings, a layer of its own on the engine, linked into orvex-run and the
+# desktop program (its menu item is the layer orvex_modbus_ui, in gui.cmake).
+# Included by the top-level CMakeLists.txt after orvex-run exists and before the
+# benchmarks and the desktop program, which link it.
 
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(LIBMODBUS REQUIRED IMPORTED_TARGET libmodbus)
 
 orvex_layer(orvex_modbus
   SOURCES exchange/modbus/modbus_map.cpp exchange/modbus/modbus_server.cpp
+          exchange/modbus/modbus_settings.cpp
   HEADERS exchange/modbus/modbus_map.h exchange/modbus/modbus_server.h
+          exchange/modbus/modbus_settings.h
   DEPENDS orvex_engine)
 target_link_libraries(orvex_modbus PRIVATE PkgConfig::LIBMODBUS)
 
 target_link_libraries(orvex-run PRIVATE orvex_modbus)
 
-# The tests of the map and the server.
+# The tests of the map, the server and the settings.
 find_package(GTest REQUIRED)
 include(GoogleTest)
 add_executable(orvex_modbus_tests
-  tests/modbus/modbus_map_test.cpp tests/modbus/modbus_server_test.cpp)
+  tests/modbus/modbus_map_test.cpp tests/modbus/modbus_server_test.cpp
+  tests/modbus/modbus_settings_test.cpp)
 target_link_libraries(orvex_modbus_tests PRIVATE orvex_modbus GTest::gtest GTest::gtest_main)
 target_compile_definitions(orvex_modbus_tests PRIVATE ORVEX_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 gtest_discover_tests(orvex_modbus_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 60)

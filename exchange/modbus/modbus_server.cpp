@@ -141,11 +141,13 @@ StartResult Server::Start(const std::string& address, int port) {
   sockaddr_in where{};
   where.sin_family = AF_INET;
   if (port < 0 || port > 65535) {
+    result.error = StartError::BadPort;
     result.reason = "port " + std::to_string(port) + " is not a TCP port";
     return result;
   }
   where.sin_port = htons(static_cast<uint16_t>(port));
   if (inet_pton(AF_INET, address.c_str(), &where.sin_addr) != 1) {
+    result.error = StartError::BadAddress;
     result.reason = "address " + address + " is not an IPv4 address";
     return result;
   }
@@ -153,11 +155,13 @@ StartResult Server::Start(const std::string& address, int port) {
   lib->context = modbus_new_tcp(address.c_str(), port);
   lib->mapping = modbus_mapping_new(65536, 65536, 65536, 65536);
   if (!lib->context || !lib->mapping) {
+    result.error = StartError::System;
     result.reason = "libmodbus could not be set up";
     return result;
   }
   const int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   if (fd < 0) {
+    result.error = StartError::System;
     result.reason = std::string("no socket: ") + std::strerror(errno);
     return result;
   }
@@ -166,7 +170,7 @@ StartResult Server::Start(const std::string& address, int port) {
   if (bind(fd, reinterpret_cast<sockaddr*>(&where), sizeof where) != 0 || listen(fd, 64) != 0) {
     const int error = errno;
     close(fd);
-    result.addressInUse = error == EADDRINUSE;
+    result.error = error == EADDRINUSE ? StartError::InUse : StartError::System;
     result.reason = error == EADDRINUSE ? "port " + std::to_string(port) + " is in use"
                                         : address + ":" + std::to_string(port) + ": " +
                                               std::strerror(error);
@@ -180,6 +184,7 @@ StartResult Server::Start(const std::string& address, int port) {
   event.events = EPOLLIN;
   event.data.fd = fd;
   if (epoll_ < 0 || epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &event) != 0) {
+    result.error = StartError::System;
     result.reason = std::string("no event queue: ") + std::strerror(errno);
     close(fd);
     if (epoll_ >= 0) close(epoll_);

@@ -31,10 +31,12 @@ struct ServerLimits {
   std::chrono::milliseconds idleEviction{10000};
 };
 
+enum class StartError { None, InUse, BadAddress, BadPort, System };
+
 struct StartResult {
   bool ok = false;
-  bool addressInUse = false;
-  std::string reason;  // English, for orvex-run and the desktop's details
+  StartError error = StartError::None;
+  std::string reason;  // in English, for orvex-run; System: the system's words
 };
 
 // What one Poll() did, for the benchmark and the tests.

@@ -314,15 +314,15 @@ TEST(ModbusServerStart, RefusalsSayWhy) {
   Server second(memory);
   const StartResult inUse = second.Start("127.0.0.1", first.Port());
   EXPECT_FALSE(inUse.ok);
-  EXPECT_TRUE(inUse.addressInUse);
+  EXPECT_EQ(inUse.error, StartError::InUse);
   EXPECT_NE(inUse.reason.find(std::to_string(first.Port())), std::string::npos) << inUse.reason;
   for (const char* address : {"localhost", "127.0.0", "::1", ""}) {
     const StartResult bad = second.Start(address, 0);
     EXPECT_FALSE(bad.ok) << address;
-    EXPECT_FALSE(bad.addressInUse);
+    EXPECT_EQ(bad.error, StartError::BadAddress);
     EXPECT_NE(bad.reason.find("address"), std::string::npos) << bad.reason;
   }
-  EXPECT_FALSE(second.Start("127.0.0.1", 70000).ok);
+  EXPECT_EQ(second.Start("127.0.0.1", 70000).error, StartError::BadPort);
   EXPECT_FALSE(second.Running());
   first.Stop();
   EXPECT_EQ(first.WaitHandle(), -1);
