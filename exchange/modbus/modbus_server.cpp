@@ -127,6 +127,7 @@ struct Server::Client {
   int fd = -1;
   uint8_t buffer[kBufferBytes];
   int size = 0;
+  bool leftover = false;  // the buffer holds a whole frame not yet answered
   Clock::time_point lastData;
   Clock::time_point partialSince;  // meaningful while size > 0
 };
@@ -210,8 +211,13 @@ void Server::Stop() {
   lib_.reset();
 }
 
+bool Server::HasLeftovers() const {
+  return std::any_of(clients_.begin(), clients_.end(), [](const auto& c) { return c->leftover; });
+}
+
 bool Server::Wait(std::chrono::milliseconds timeout) const {
   if (epoll_ < 0) return false;
+  if (HasLeftovers()) return true;
   epoll_event event;
   return epoll_wait(epoll_, &event, 1, static_cast<int>(timeout.count())) > 0;
 }
@@ -219,19 +225,50 @@ bool Server::Wait(std::chrono::milliseconds timeout) const {
 PollResult Server::Poll() {
   PollResult result;
   if (!Running()) return result;
+  // The connections to serve: those with frames left over from the last poll
+  // and those that have sent something.
+  struct Turn {
+    Client* client;
+    bool readable;
+  };
+  std::vector<Turn> turns;
+  for (const auto& c : clients_)
+    if (c->leftover) turns.push_back({c.get(), false});
   epoll_event events[128];
   const int ready = epoll_wait(epoll_, events, 128, 0);
+  bool newcomers = false;
   for (int i = 0; i < ready; ++i) {
     const int fd = events[i].data.fd;
     if (fd == listener_) {
-      Accept(result);
+      newcomers = true;
       continue;
     }
     const auto it = std::find_if(clients_.begin(), clients_.end(),
                                  [fd](const auto& c) { return c->fd == fd; });
     if (it == clients_.end()) continue;
-    if (!ReadAndServe(**it, result)) Close(static_cast<size_t>(it - clients_.begin()), result);
+    const auto seen = std::find_if(turns.begin(), turns.end(),
+                                   [&](const Turn& t) { return t.client == it->get(); });
+    if (seen != turns.end())
+      seen->readable = true;
+    else
+      turns.push_back({it->get(), true});
   }
+  // The first turn moves on with every poll, so that when the budget runs out
+  // it is not always the same connections that wait.
+  const size_t first = turns.empty() ? 0 : polls_++ % turns.size();
+  std::vector<Client*> dropped;
+  for (size_t k = 0; k < turns.size() && result.requests < limits_.requestsPerPoll; ++k) {
+    const Turn& turn = turns[(first + k) % turns.size()];
+    if ((turn.readable && !Receive(*turn.client)) || !ServeFrames(*turn.client, result))
+      dropped.push_back(turn.client);
+  }
+  for (const Client* client : dropped) {
+    const auto it = std::find_if(clients_.begin(), clients_.end(),
+                                 [client](const auto& c) { return c.get() == client; });
+    if (it != clients_.end()) Close(static_cast<size_t>(it - clients_.begin()), result);
+  }
+  // Newcomers last: a full server may drop a silent client for one.
+  if (newcomers) Accept(result);
   CloseStale(result);
   return result;
 }
@@ -270,18 +307,28 @@ void Server::Accept(PollResult& result) {
   }
 }
 
-// Reads what has arrived once and answers every whole frame in it; false when
-// the connection is to be closed (the peer left, or sent what is no Modbus TCP).
-bool Server::ReadAndServe(Client& client, PollResult& result) {
-  const ssize_t got = recv(client.fd, client.buffer + client.size,
-                           static_cast<size_t>(kBufferBytes - client.size), 0);
+// Reads what has arrived once, as far as the buffer has room; false when the
+// peer has left.
+bool Server::Receive(Client& client) {
+  const int room = kBufferBytes - client.size;
+  if (room == 0) return true;  // full of whole frames: they are answered first
+  const ssize_t got = recv(client.fd, client.buffer + client.size, static_cast<size_t>(room), 0);
   if (got == 0) return false;
   if (got < 0) return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
   const Clock::time_point now = Clock::now();
   if (client.size == 0) client.partialSince = now;
   client.size += static_cast<int>(got);
   client.lastData = now;
+  return true;
+}
+
+// Answers the whole frames in the buffer while the poll's budget lasts; false
+// when the connection is to be closed (it sent what is no Modbus TCP, or does
+// not take its answers).
+bool Server::ServeFrames(Client& client, PollResult& result) {
+  const Clock::time_point now = Clock::now();
   int at = 0;
+  client.leftover = false;
   while (client.size - at >= kHeader) {
     const uint8_t* frame = client.buffer + at;
     const int protocol = Word16(frame + 2);
@@ -289,6 +336,10 @@ bool Server::ReadAndServe(Client& client, PollResult& result) {
     if (protocol != 0 || length < 2 || length > MODBUS_MAX_PDU_LENGTH + 1) return false;
     const int whole = kHeader - 1 + length;
     if (client.size - at < whole) break;
+    if (result.requests >= limits_.requestsPerPoll) {
+      client.leftover = true;
+      break;
+    }
     if (!Serve(client, frame, whole)) return false;
     ++result.requests;
     at += whole;
@@ -367,7 +418,8 @@ void Server::CloseStale(PollResult& result) {
   lastSweep_ = now;
   for (size_t i = clients_.size(); i-- > 0;) {
     const Client& c = *clients_[i];
-    if (c.size > 0 && now - c.partialSince > limits_.partialFrameTimeout) Close(i, result);
+    if (c.size > 0 && !c.leftover && now - c.partialSince > limits_.partialFrameTimeout)
+      Close(i, result);
   }
 }
 

@@ -29,6 +29,9 @@ struct ServerLimits {
   // With every place taken, a newcomer replaces the client silent longest, if
   // that one has said nothing for this long; otherwise the newcomer is refused.
   std::chrono::milliseconds idleEviction{10000};
+  // Requests one Poll() answers at most (a 125-register read costs about
+  // 15 us): whatever clients pipeline, serving stays well inside a tick.
+  int requestsPerPoll = 512;
 };
 
 enum class StartError { None, InUse, BadAddress, BadPort, System };
@@ -61,12 +64,17 @@ class Server {
   int Port() const { return port_; }
   const std::string& Address() const { return address_; }
 
-  // A descriptor that is readable while a connection or a request is pending;
+  // A descriptor that is readable while a connection or a request has arrived;
   // -1 while stopped.
   int WaitHandle() const { return epoll_; }
-  // Serves everything pending now and returns at once.
+  // Serves what is pending now, up to requestsPerPoll requests, and returns at
+  // once.
   PollResult Poll();
-  // Waits up to timeout for something to arrive; true when something has.
+  // Requests already read are left over for the next Poll() (the budget ran
+  // out): the caller polls again soon, WaitHandle() will not tell.
+  bool HasLeftovers() const;
+  // Waits up to timeout for something to arrive; true when something has, or
+  // when requests are left over.
   bool Wait(std::chrono::milliseconds timeout) const;
 
   int ClientCount() const { return static_cast<int>(clients_.size()); }
@@ -74,7 +82,8 @@ class Server {
  private:
   struct Client;
   void Accept(PollResult& result);
-  bool ReadAndServe(Client& client, PollResult& result);
+  bool Receive(Client& client);
+  bool ServeFrames(Client& client, PollResult& result);
   bool Serve(Client& client, const uint8_t* frame, int length);
   void Close(size_t index, PollResult& result);
   void CloseStale(PollResult& result);
@@ -89,6 +98,7 @@ class Server {
   std::string address_;
   std::vector<std::unique_ptr<Client>> clients_;
   std::chrono::steady_clock::time_point lastSweep_{};
+  unsigned polls_ = 0;
 };
 
 }  // namespace orvex::modbus

@@ -283,6 +283,53 @@ TEST_F(ModbusServerTest, AFullServerRefusesNewcomersOrDropsTheSilentOnes) {
   EXPECT_TRUE(Ask(busy, 1, {0x03, 0, 0, 0, 1}));
 }
 
+// Clients that pipeline more than one poll may answer are served in shares:
+// no poll answers more than its budget, every connection gets its turn, and
+// every frame is answered once, in order.
+TEST_F(ModbusServerTest, APipelinedBurstIsServedInSharesOfOnePoll) {
+  ServerLimits limits;
+  limits.requestsPerPoll = 50;
+  Begin(limits);
+  constexpr int kClients = 3, kFrames = 150;  // 1,800 bytes each: one read
+  std::vector<std::unique_ptr<RawClient>> clients;
+  for (int i = 0; i < kClients; ++i) {
+    clients.push_back(std::make_unique<RawClient>(server->Port()));
+    Bytes burst;
+    for (int t = 1; t <= kFrames; ++t) {
+      const Bytes f = Frame(1, {0x03, 0, 0, 0, 1}, static_cast<uint16_t>(t));
+      burst.insert(burst.end(), f.begin(), f.end());
+    }
+    clients.back()->Send(burst);
+  }
+  std::this_thread::sleep_for(50ms);
+  server->Poll();  // accepts the three
+  int answered = 0;
+  for (int i = 0; i < 100 && answered < kClients * kFrames; ++i) {
+    const PollResult r = server->Poll();
+    EXPECT_LE(r.requests, limits.requestsPerPoll);
+    answered += r.requests;
+    if (i == 0) {
+      EXPECT_TRUE(server->HasLeftovers());
+    }
+    if (i == kClients - 1) {
+      // One poll's share for each so far.
+      for (auto& c : clients) {
+        uint8_t byte;
+        EXPECT_EQ(recv(c->Fd(), &byte, 1, MSG_PEEK | MSG_DONTWAIT), 1);
+      }
+    }
+  }
+  EXPECT_EQ(answered, kClients * kFrames);
+  EXPECT_FALSE(server->HasLeftovers());
+  for (auto& c : clients) {
+    for (int t = 1; t <= kFrames; ++t) {
+      const std::optional<Bytes> answer = c->Answer(*server);
+      ASSERT_TRUE(answer) << t;
+      ASSERT_EQ(((*answer)[0] << 8) | (*answer)[1], t);
+    }
+  }
+}
+
 // A client that sends and never reads fills its socket; the server drops it
 // instead of waiting, and goes on serving the others.
 TEST_F(ModbusServerTest, AFloodThatReadsNothingIsDropped) {

@@ -96,6 +96,9 @@ void ModbusCommands::serve() {
     return;
   }
   server_.Poll();
+  // Requests beyond one poll's share wait for the next turn of the event loop,
+  // after the ticks and the windows that are due.
+  if (server_.HasLeftovers()) QTimer::singleShot(0, this, &ModbusCommands::serve);
 }
 
 // The settings file keeps the last choice, written with the others at exit.
