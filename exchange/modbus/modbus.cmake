@@ -33,3 +33,12 @@ add_test(NAME modbus.orvex_run_clients
   COMMAND /usr/bin/python3 ${PROJECT_SOURCE_DIR}/tests/modbus/orvex_run_clients.py
           $<TARGET_FILE:orvex-run> ${PROJECT_SOURCE_DIR})
 set_tests_properties(modbus.orvex_run_clients PROPERTIES TIMEOUT 120)
+
+# The benchmark: 125-register reads on the loopback while the scan cycle runs.
+if(ORVEX_BENCH)
+  find_package(benchmark REQUIRED)
+  add_executable(modbus_bench bench/modbus/modbus_bench.cpp)
+  target_link_libraries(modbus_bench PRIVATE orvex_modbus orvex_simulation
+                        PkgConfig::LIBMODBUS benchmark::benchmark)
+  target_compile_definitions(modbus_bench PRIVATE ORVEX_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+endif()
