@@ -114,6 +114,18 @@ class Motor(unittest.TestCase):
         self.assertIn("Illegal data address", refused.stdout + refused.stderr)
         self.plc.stop()
 
+    def test_the_example_hmi_starts_and_stops_the_motor(self):
+        hmi = os.path.join(SOURCE, "examples", "clients", "hmi_motor.py")
+        def panel(*args):
+            run = subprocess.run([sys.executable, hmi, "--port", str(self.plc.port), *args],
+                                 capture_output=True, text=True, timeout=10)
+            self.assertEqual(run.returncode, 0, run.stderr)
+            return run.stdout
+        self.assertIn("Motor A 1.0: PARADO", panel("--once"))
+        self.assertIn("Motor A 1.0: EN MARCHA", panel("--press", "marcha"))
+        self.assertIn("Motor A 1.0: PARADO", panel("--press", "paro"))
+        self.plc.stop()
+
     def tearDown(self):
         if self.plc.proc.poll() is None:
             self.plc.stop()
