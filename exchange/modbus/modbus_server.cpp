@@ -171,7 +171,9 @@ StartResult Server::Start(const std::string& address, int port) {
   if (bind(fd, reinterpret_cast<sockaddr*>(&where), sizeof where) != 0 || listen(fd, 64) != 0) {
     const int error = errno;
     close(fd);
-    result.error = error == EADDRINUSE ? StartError::InUse : StartError::System;
+    result.error = error == EADDRINUSE      ? StartError::InUse
+                   : error == EADDRNOTAVAIL ? StartError::NotHere
+                                            : StartError::System;
     result.reason = error == EADDRINUSE ? "port " + std::to_string(port) + " is in use"
                                         : address + ":" + std::to_string(port) + ": " +
                                               std::strerror(error);

@@ -34,7 +34,8 @@ struct ServerLimits {
   int requestsPerPoll = 512;
 };
 
-enum class StartError { None, InUse, BadAddress, BadPort, System };
+// NotHere: the address is none of this machine's.
+enum class StartError { None, InUse, BadAddress, NotHere, BadPort, System };
 
 struct StartResult {
   bool ok = false;

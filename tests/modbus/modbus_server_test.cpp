@@ -370,6 +370,8 @@ TEST(ModbusServerStart, RefusalsSayWhy) {
     EXPECT_NE(bad.reason.find("address"), std::string::npos) << bad.reason;
   }
   EXPECT_EQ(second.Start("127.0.0.1", 70000).error, StartError::BadPort);
+  // TEST-NET-1: routable nowhere, so none of this machine's addresses.
+  EXPECT_EQ(second.Start("192.0.2.1", 0).error, StartError::NotHere);
   EXPECT_FALSE(second.Running());
   first.Stop();
   EXPECT_EQ(first.WaitHandle(), -1);

@@ -186,6 +186,46 @@ class ModbusTest : public QObject {
     QVERIFY2(read.output.contains(QStringLiteral("[8]: \t1")), qPrintable(read.output));
   }
 
+  // A message box of a scan cycle runs its own event loop; a request that comes
+  // meanwhile is answered only after the cycle has ended.
+  void noRequestIsServedWhileAPassShowsABox() {
+    const int port = FreePort();
+    Gui gui(SettingsWithServer(port, true).constData());
+    QFile program(gui.dir.filePath(QStringLiteral("motor/FALLO.O01")));
+    QVERIFY(program.open(QIODevice::WriteOnly));
+    program.write("L KB 255\r\nT AB 1\r\nL MB 300\r\n");
+    program.close();
+    gui.start();
+    gui.services.paths.push_back(program.fileName());
+    gui.window->onCommand(cmd::kSimulationOn);
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in where{};
+    where.sin_family = AF_INET;
+    where.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    where.sin_port = htons(static_cast<uint16_t>(port));
+    QVERIFY(::connect(fd, reinterpret_cast<sockaddr*>(&where), sizeof where) == 0);
+    // Read holding register 1 (AB 1) of unit 1.
+    const uint8_t request[] = {0, 7, 0, 0, 0, 6, 1, 3, 0, 1, 0, 1};
+    uint8_t answer[16];
+    ssize_t whileShown = 0;
+    gui.services.whileShown = [&] {
+      [[maybe_unused]] const ssize_t sent = send(fd, request, sizeof request, MSG_NOSIGNAL);
+      QTest::qWait(300);
+      whileShown = recv(fd, answer, sizeof answer, MSG_DONTWAIT);
+    };
+    gui.window->onEngineTick();
+    QCOMPARE(gui.services.boxes.size(), size_t(1));
+    QCOMPARE(whileShown, ssize_t(-1));
+    ssize_t got = -1;
+    QVERIFY(Until([&] { return (got = recv(fd, answer, sizeof answer, MSG_DONTWAIT)) > 0; }));
+    // The answer to transaction 7: function 3, two bytes.
+    QCOMPARE(got, ssize_t(11));
+    QCOMPARE(answer[1], uint8_t(7));
+    QCOMPARE(answer[7], uint8_t(3));
+    QCOMPARE(answer[8], uint8_t(2));
+    close(fd);
+  }
+
   // A pymodbus client reads the red phase's timer of the semaforo example
   // running down, in units of 10 ms.
   void pymodbusReadsATimerRunningDown() {

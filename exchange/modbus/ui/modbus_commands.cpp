@@ -20,6 +20,9 @@ QString StartFailure(const modbus::StartResult& result, const modbus::ModbusSett
     case modbus::StartError::BadAddress:
       why = QStringLiteral("\"%1\" no es una dirección IPv4").arg(address);
       break;
+    case modbus::StartError::NotHere:
+      why = QStringLiteral("%1 no es una dirección de este equipo").arg(address);
+      break;
     case modbus::StartError::BadPort:
       why = QStringLiteral("%1 no es un puerto TCP").arg(s.port);
       break;
