@@ -354,6 +354,24 @@ TEST_F(ModbusServerTest, AFloodThatReadsNothingIsDropped) {
   EXPECT_TRUE(Ask(good, 1, {0x03, 0, 0, 0, 1}));
 }
 
+// Bound to 127.0.0.1, the server is not reachable on another address of this
+// machine (127.0.0.2 is the loopback too).
+TEST(ModbusServerStart, ListensOnlyOnItsAddress) {
+  PlcMemory memory;
+  Server server(memory);
+  ASSERT_TRUE(server.Start("127.0.0.1", 0).ok);
+  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(static_cast<uint16_t>(server.Port()));
+  inet_pton(AF_INET, "127.0.0.2", &to.sin_addr);
+  EXPECT_NE(connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to), 0);
+  EXPECT_EQ(errno, ECONNREFUSED);
+  close(fd);
+  RawClient here(server.Port());
+  EXPECT_TRUE(here.Connected());
+}
+
 TEST(ModbusServerStart, RefusalsSayWhy) {
   PlcMemory memory;
   Server first(memory);
