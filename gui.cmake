@@ -29,6 +29,14 @@ foreach(subsystem engine blocks rack status exchange link)
   endif()
 endforeach()
 
+# The Modbus TCP server's menu item, on the server's layer.
+orvex_folder_files(exchange/modbus/ui sources headers)
+orvex_layer(orvex_modbus_ui
+  SOURCES ${sources}
+  HEADERS ${headers}
+  DEPENDS orvex_modbus orvex_core orvex_platform_ui)
+list(APPEND ORVEX_UI_LAYERS orvex_modbus_ui)
+
 # The main window, the about box and the menu, on everything.
 orvex_folder_files(shell/ui sources headers)
 list(REMOVE_ITEM sources shell/ui/main.cpp)

@@ -60,6 +60,8 @@ class Simulation {
   // On has loaded a program that Off has not dropped yet.
   bool Loaded() const { return store_ != nullptr; }
   bool RackOpen() const { return mem_.rackOpen != 0; }
+  // A scan cycle (or OB 21) is on the stack: a message box of it is showing.
+  bool InPass() const { return passDepth_ > 0; }
 
   // The step window's buttons: execute the next statement; leave step mode and
   // run on (the next pass closes the window).

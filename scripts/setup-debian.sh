@@ -5,7 +5,8 @@ packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 libgl-dev qt6-translations-l10n
   dbus dbus-x11 xvfb xauth fonts-dejavu-core locales
   gtkwave librsvg2-bin clang libclang-rt-14-dev poppler-utils
-  python3-dbus python3-gi libglib2.0-bin systemd)
+  python3-dbus python3-gi libglib2.0-bin systemd
+  libmodbus-dev python3-pymodbus mbpoll)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

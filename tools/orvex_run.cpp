@@ -1,13 +1,18 @@
 // orvex-run: runs a program on the simulated controller without windows, driven by
 // a script of commands, so that a teacher can check a student's program.
 //
-//   orvex-run [--ini FILE] PROGRAM [SCRIPT]
+//   orvex-run [--ini FILE] [--modbus [ADDRESS:]PORT] [--realtime] PROGRAM [SCRIPT]
 //
+// --modbus serves the controller's operands to Modbus TCP clients between
+// ticks (address 127.0.0.1 unless given); --realtime paces the ticks at 50 ms
+// of wall-clock time, so that a script's "serve" runs a headless controller.
 // PROGRAM is the main block file (examples/motor/MOTOR.O01); commands come from
 // SCRIPT or standard input, one per line. Exit status 0 when every expectation
 // held, 1 when one failed, 2 for a usage error or an unknown command.
 
+#include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <deque>
@@ -17,6 +22,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "blocks/block_file.h"
@@ -24,6 +30,7 @@
 #include "engine/simulation.h"
 #include "engine/step_fields.h"
 #include "platform/file_service.h"
+#include "exchange/modbus/modbus_server.h"
 #include "platform/profile_file.h"
 #include "rack/module_choice.h"
 #include "shell/settings.h"
@@ -37,6 +44,22 @@ namespace {
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
 
+// Set by SIGINT and SIGTERM: "serve" returns and the script goes on.
+volatile std::sig_atomic_t gStopRequested = 0;
+extern "C" void RequestStop(int) { gStopRequested = 1; }
+
+// "[ADDRESS:]PORT" of --modbus; nullopt when the port is not a number 0..65535.
+std::optional<std::pair<std::string, int>> ModbusEndpoint(const std::string& text) {
+  const size_t colon = text.rfind(':');
+  const std::string address = colon == std::string::npos ? "127.0.0.1" : text.substr(0, colon);
+  const std::string port = colon == std::string::npos ? text : text.substr(colon + 1);
+  if (port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos)
+    return std::nullopt;
+  const int number = std::stoi(port);
+  if (number > 65535 || address.empty()) return std::nullopt;
+  return std::make_pair(address, number);
+}
+
 // A file that opens for reading and is not a folder: a folder opens on Linux,
 // and reading it would look like an empty file.
 bool ReadableFile(const std::string& path) {
@@ -46,7 +69,9 @@ bool ReadableFile(const std::string& path) {
 }
 
 void PrintUsage() {
-  std::fprintf(stderr, "usage: orvex-run [--ini FILE] PROGRAM [SCRIPT]\n");
+  std::fprintf(stderr,
+               "usage: orvex-run [--ini FILE] [--modbus [ADDRESS:]PORT] [--realtime] PROGRAM "
+               "[SCRIPT]\n");
 }
 
 // A host without windows: message boxes are printed and answered from the
@@ -157,8 +182,48 @@ class Runner {
   }
 
   void Tick() {
+    ServeUntilTick();
     sim_.TimeBaseTick();
     sim_.EngineTick();
+  }
+
+ public:
+  // Listens for Modbus TCP clients from now on; the reason when it cannot.
+  std::optional<std::string> StartModbus(const std::string& address, int port) {
+    modbus_ = std::make_unique<modbus::Server>(sim_.Memory());
+    const modbus::StartResult started = modbus_->Start(address, port);
+    if (!started.ok) return started.reason;
+    std::fprintf(stderr, "orvex-run: Modbus TCP server on %s:%d\n", address.c_str(),
+                 modbus_->Port());
+    return std::nullopt;
+  }
+  void SetRealtime(bool on) { realtime_ = on; }
+
+ private:
+  // Between two ticks: Modbus requests are served, and in real time the next
+  // tick waits for its moment, serving requests as they come meanwhile.
+  void ServeUntilTick() {
+    using Clock = std::chrono::steady_clock;
+    constexpr auto kTick = std::chrono::milliseconds(50);
+    if (!realtime_) {
+      if (modbus_) modbus_->Poll();
+      return;
+    }
+    const Clock::time_point now = Clock::now();
+    // A tick that is more than one late starts the pace afresh instead of
+    // catching up with a burst of ticks.
+    if (nextTick_ < now - kTick) nextTick_ = now;
+    for (;;) {
+      if (modbus_) modbus_->Poll();
+      const auto left = nextTick_ - Clock::now();
+      if (left <= Clock::duration::zero()) break;
+      const auto wait = std::chrono::ceil<std::chrono::milliseconds>(left);
+      if (modbus_)
+        modbus_->Wait(wait);
+      else
+        std::this_thread::sleep_for(left);
+    }
+    nextTick_ += kTick;
   }
 
   std::optional<OperandRef> Operand(const std::vector<std::string>& w, size_t at, int line) {
@@ -208,6 +273,7 @@ class Runner {
         {"scroll", "scroll SLOT CHANNEL POSITION", 4, 4, &Runner::Scroll},
         {"answer", "answer yes|no|cancel|retry|ok", 2, 2, &Runner::Answer},
         {"trace", "trace OPERAND...|off|save FILE", 2, SIZE_MAX, &Runner::Trace},
+        {"serve", "serve", 1, 1, &Runner::Serve},
     };
     for (const CommandSpec& command : kCommands) {
       if (w[0] != command.name) continue;
@@ -317,6 +383,18 @@ class Runner {
       sim_.Rack().CreateInputPanel(static_cast<int>(*slot), entry.kind, entry.param);
     sim_.ScrollAnalogInput(static_cast<int>(*slot), static_cast<int>(*channel),
                            static_cast<int>(*position));
+    return true;
+  }
+
+  // Ticks until the program is asked to end (Ctrl+C, SIGTERM); the script then
+  // goes on with its next line.
+  bool Serve(const WordList&, int) {
+    gStopRequested = 0;
+    const auto oldInt = std::signal(SIGINT, RequestStop);
+    const auto oldTerm = std::signal(SIGTERM, RequestStop);
+    while (!gStopRequested) Tick();
+    std::signal(SIGINT, oldInt);
+    std::signal(SIGTERM, oldTerm);
     return true;
   }
 
@@ -484,6 +562,9 @@ class Runner {
   TraceRecorder trace_;
   Simulation sim_;
   bool failed_ = false;
+  std::unique_ptr<modbus::Server> modbus_;
+  bool realtime_ = false;
+  std::chrono::steady_clock::time_point nextTick_{};
 };
 
 }  // namespace
@@ -493,8 +574,25 @@ int main(int argc, char** argv) {
   using namespace orvex;
   std::vector<std::string> args(argv + 1, argv + argc);
   std::optional<std::string> ini;
-  if (args.size() >= 2 && args[0] == "--ini") {
-    ini = args[1];
+  std::optional<std::pair<std::string, int>> modbusAt;
+  bool realtime = false;
+  while (!args.empty()) {
+    if (args.size() >= 2 && args[0] == "--ini") {
+      ini = args[1];
+    } else if (args.size() >= 2 && args[0] == "--modbus") {
+      modbusAt = ModbusEndpoint(args[1]);
+      if (!modbusAt) {
+        std::fprintf(stderr, "orvex-run: --modbus needs [ADDRESS:]PORT, not %s\n",
+                     args[1].c_str());
+        return kExitUsage;
+      }
+    } else if (args[0] == "--realtime") {
+      realtime = true;
+      args.erase(args.begin());
+      continue;
+    } else {
+      break;
+    }
     args.erase(args.begin(), args.begin() + 2);
   }
   if (args.empty() || args.size() > 2 || (!args.empty() && args[0].rfind("--", 0) == 0)) {
@@ -513,6 +611,13 @@ int main(int argc, char** argv) {
   const Settings settings =
       ReadSettings(ProfileFile::Load(ini ? std::filesystem::path(*ini) : DefaultSettingsPath()));
   Runner runner(program, settings);
+  runner.SetRealtime(realtime);
+  if (modbusAt) {
+    if (const auto failure = runner.StartModbus(modbusAt->first, modbusAt->second)) {
+      std::fprintf(stderr, "orvex-run: Modbus TCP: %s\n", failure->c_str());
+      return kExitUsage;
+    }
+  }
   if (args.size() == 2) {
     std::ifstream script(args[1]);
     if (!script || !ReadableFile(args[1])) {

@@ -33,6 +33,7 @@ inline constexpr int kStatusPort = 407;
 inline constexpr int kAutoSyntax = 408;
 inline constexpr int kAutoMinimize = 409;
 inline constexpr int kLoadDataBlocks = 410;
+inline constexpr int kModbusServer = 411;
 // Simulación
 inline constexpr int kSimulationOn = 211;
 inline constexpr int kSimulationOff = 212;

@@ -13,6 +13,7 @@
 
 #include "engine/ui/step_commands.h"
 #include "blocks/ui/editor_commands.h"
+#include "exchange/modbus/ui/modbus_commands.h"
 #include "platform/ui/pictures.h"
 #include "platform/ui/services.h"
 #include "rack/ui/module_commands.h"
@@ -163,7 +164,7 @@ void MainWindow::createMenus() {
   commandAction(cmd::kCascade)->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F5));
   commandAction(cmd::kTile)->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F4));
   for (int number : {cmd::kAutoSyntax, cmd::kAutoMinimize, cmd::kLoadDataBlocks, cmd::kStepByStep,
-                     cmd::kServer})
+                     cmd::kServer, cmd::kModbusServer})
     commandAction(number)->setCheckable(true);
   connect(mdi_, &QMdiArea::subWindowActivated, this, &MainWindow::updateMenus);
 }
@@ -216,6 +217,9 @@ bool MainWindow::setUp() {
   readSettings();
   prepareDefaultRack();
   // The controller's memory is clear: the simulation clears it when it is made.
+  // The Modbus TCP server: its menu item and its section of the settings file.
+  addCommandTarget(
+      std::make_unique<ModbusCommands>(simulation_, profile_, services_, this));
   updateMenus();
   // The position is the frame's, as the settings keep it: the title bar of a
   // window at 0, 0 stays on the screen.

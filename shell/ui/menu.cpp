@@ -47,6 +47,8 @@ constexpr MenuCommand kConfigurationMenu[] = {
     {cmd::kAutoSyntax, "Sinta&xis Automática"},
     {cmd::kAutoMinimize, "&Minimización Automática"},
     {cmd::kLoadDataBlocks, "Cargar módulos de &datos"},
+    kSeparator,
+    {cmd::kModbusServer, "Servidor &Modbus TCP"},
 };
 
 constexpr MenuCommand kSimulationMenu[] = {

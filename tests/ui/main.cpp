@@ -20,6 +20,7 @@ int RunFontDialogTests(int argc, char** argv);
 int RunEditorTests(int argc, char** argv);
 int RunBlockDialogsTests(int argc, char** argv);
 int RunServerTests(int argc, char** argv);
+int RunModbusTests(int argc, char** argv);
 }  // namespace orvex::test
 
 int main(int argc, char** argv) {
@@ -44,5 +45,6 @@ int main(int argc, char** argv) {
   failed += orvex::test::RunEditorTests(argc, argv);
   failed += orvex::test::RunBlockDialogsTests(argc, argv);
   failed += orvex::test::RunServerTests(argc, argv);
+  failed += orvex::test::RunModbusTests(argc, argv);
   return failed;
 }
