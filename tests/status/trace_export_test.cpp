@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -78,8 +80,10 @@ std::string Slurp(const fs::path& path) {
 class TraceExportTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The process id keeps runs from other build folders at the same time apart.
     dir = fs::temp_directory_path() /
-          ("orvex-trace-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+          ("orvex-trace-" + std::to_string(::getpid()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
     fs::create_directories(dir);
   }
