@@ -85,25 +85,33 @@ inline int Run(PlcMemory& m, const StraightCode* lines, int limit) {
   uint8_t cc0 = m.cc0;
   uint8_t ov = m.ov;
 
-  uint16_t stack[PlcMemory::kMaxNesting + 1];  // [0] the sentinel, [depth] the top
+  // [0] the sentinel, [depth] the top entry, which is also kept in `top`: the
+  // queries and outputs look at it all the time.
+  uint16_t stack[PlcMemory::kMaxNesting + 1];
   stack[0] = kSentinel;
   size_t depth = 0;
   for (const NestingEntry& e : m.nestingStack) stack[++depth] = Pack(e.kind, e.savedRlo);
+  uint16_t top = stack[depth];
+  const auto push = [&](uint16_t entry) {
+    stack[++depth] = entry;
+    top = entry;
+  };
 
   // The pending "O" on top, if any, is resolved: its saved Rlo goes to ScanBit
   // and is ORed into Rlo (PopPendingOr), without a branch on the data.
   const auto resolvePending = [&](bool orQuery) {
-    const uint16_t top = stack[depth];
     const bool pop = orQuery && IsPendingOr(top);
     const auto saved = static_cast<uint8_t>(top);
     sb = pop ? saved : sb;
     rlo = static_cast<uint8_t>(rlo | (pop ? saved : 0));
-    depth -= pop ? 1 : 0;
+    if (pop) [[unlikely]]
+      top = stack[--depth];
   };
 
-  int i = 0;
-  for (; i < limit; ++i) {
-    const StraightCode& s = lines[i];
+  const StraightCode* const end = lines + limit;
+  const StraightCode* line = lines;
+  for (; line != end; ++line) {
+    const StraightCode& s = *line;
     const StraightKind kind = s.kind;
     if (kind == StraightKind::Query) {
       // bit::Query
@@ -148,18 +156,18 @@ inline int Run(PlcMemory& m, const StraightCode* lines, int limit) {
           // bit::Open: a bracket at the start of a logic string saves the
           // neutral value of its combination.
           if (depth >= PlcMemory::kMaxNesting) goto stop;
-          stack[++depth] = kind == StraightKind::OpenAnd ? Pack(NestingKind::OpenAnd, fq ? 1 : rlo)
-                                                         : Pack(NestingKind::OpenOr, fq ? 0 : rlo);
+          push(kind == StraightKind::OpenAnd ? Pack(NestingKind::OpenAnd, fq ? 1 : rlo)
+                                             : Pack(NestingKind::OpenOr, fq ? 0 : rlo));
           fq = 1;
           break;
         case StraightKind::Close: {
           // bit::Close; an empty stack or a pending "O" on top is an error.
-          const uint16_t top = stack[depth];
           if (depth == 0 || IsPendingOr(top)) goto stop;
-          --depth;
+          const uint16_t entry = top;
+          top = stack[--depth];
           fq = 0;
-          const auto saved = static_cast<uint8_t>(top);
-          if ((top >> 8) == static_cast<unsigned>(NestingKind::OpenAnd))
+          const auto saved = static_cast<uint8_t>(entry);
+          if ((entry >> 8) == static_cast<unsigned>(NestingKind::OpenAnd))
             rlo &= saved;
           else
             rlo |= saved;
@@ -169,7 +177,7 @@ inline int Run(PlcMemory& m, const StraightCode* lines, int limit) {
           // bit::CloseAndGroup
           if (depth >= PlcMemory::kMaxNesting) goto stop;
           resolvePending(true);
-          stack[++depth] = Pack(NestingKind::PendingOr, rlo);
+          push(Pack(NestingKind::PendingOr, rlo));
           fq = 1;
           break;
         case StraightKind::LoadDataWord:
@@ -260,7 +268,7 @@ stop:
     const uint16_t e = stack[k + 1];
     m.nestingStack[k] = NestingEntry{static_cast<NestingKind>(e >> 8), static_cast<uint8_t>(e)};
   }
-  return i;
+  return static_cast<int>(line - lines);
 }
 
 }  // namespace straight
