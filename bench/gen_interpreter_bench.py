@@ -384,28 +384,30 @@ COMMON = """\
 
 namespace orvex::bench {
 
+// The helpers are inlined by force: in a unit as large as this one the
+// compiler's growth limits would otherwise leave calls in the compiled scans.
 namespace reference {
 
-inline int16_t Word(const std::array<uint8_t, 256>& a, int n) {
+[[gnu::always_inline]] inline int16_t Word(const std::array<uint8_t, 256>& a, int n) {
   return static_cast<int16_t>((a[static_cast<size_t>(n)] << 8) | a[static_cast<size_t>(n) + 1]);
 }
-inline void SetWord(std::array<uint8_t, 256>& a, int n, int16_t v) {
+[[gnu::always_inline]] inline void SetWord(std::array<uint8_t, 256>& a, int n, int16_t v) {
   a[static_cast<size_t>(n)] = static_cast<uint8_t>(static_cast<uint16_t>(v) >> 8);
   a[static_cast<size_t>(n) + 1] = static_cast<uint8_t>(v);
 }
-inline void Arithmetic(PlcMemory& m, int32_t s) {
+[[gnu::always_inline]] inline void Arithmetic(PlcMemory& m, int32_t s) {
   m.accu1 = static_cast<int16_t>(s);
   m.cc1 = s < -32768 || (s > 0 && s <= 32767);
   m.cc0 = (s >= -32768 && s < 0) || s > 32767;
   m.ov = s < -32768 || s > 32767;
 }
-inline void WordLogic(PlcMemory& m, uint16_t r) {
+[[gnu::always_inline]] inline void WordLogic(PlcMemory& m, uint16_t r) {
   m.accu1 = static_cast<int16_t>(r);
   m.cc1 = r != 0;
   m.cc0 = 0;
   m.ov = 0;
 }
-inline void Compare(PlcMemory& m, bool result) {
+[[gnu::always_inline]] inline void Compare(PlcMemory& m, bool result) {
   m.rlo = result;
   m.firstQuery = 0;
   m.cc1 = m.accu2 > m.accu1;
@@ -437,12 +439,12 @@ inline void StartOnDelay(PlcMemory& m, int n) {
     start();
   }
 }
-inline int16_t TimerValue(const PlcMemory& m, int n) {
+[[gnu::always_inline]] inline int16_t TimerValue(const PlcMemory& m, int n) {
   const TimerRecord* t = m.timerList.Find(n);
   return t && t->running ? t->value : 0;
 }
 // ZV Z n and ZR Z n after the end of the logic string: one count per rising edge.
-inline void CountEdge(PlcMemory& m, int n, bool up) {
+[[gnu::always_inline]] inline void CountEdge(PlcMemory& m, int n, bool up) {
   CounterRecord& z = m.counterTable[static_cast<size_t>(n)];
   uint8_t& edge = up ? z.upEdge : z.downEdge;
   if (!m.rlo) {

@@ -35,12 +35,17 @@ constexpr uint16_t kSentinel = static_cast<uint16_t>(static_cast<unsigned>(Nesti
 constexpr uint16_t kPendingOrKind = static_cast<uint16_t>(static_cast<unsigned>(NestingKind::PendingOr) << 8);
 inline bool IsPendingOr(uint16_t entry) { return (entry & 0xFF00) == kPendingOrKind; }
 
+// The condition codes travel packed in one register: Cc1, Cc0 and Ov in bits
+// 0, 1 and 2.
+constexpr unsigned Codes(bool cc1, bool cc0, bool ov) {
+  return (cc1 ? 1u : 0u) | (cc0 ? 2u : 0u) | (ov ? 4u : 0u);
+}
+
 // The condition codes of an exact sum or difference (word::ArithmeticResult).
-inline void Arithmetic(int32_t s, int16_t& a1, uint8_t& cc1, uint8_t& cc0, uint8_t& ov) {
+inline unsigned Arithmetic(int32_t s, int16_t& a1) {
   a1 = static_cast<int16_t>(static_cast<uint16_t>(s));
-  cc1 = s < -32768 || (s > 0 && s <= 32767);
-  cc0 = (s >= -32768 && s < 0) || s > 32767;
-  ov = s < -32768 || s > 32767;
+  return Codes(s < -32768 || (s > 0 && s <= 32767), (s >= -32768 && s < 0) || s > 32767,
+               s < -32768 || s > 32767);
 }
 
 inline bool Holds(CompareRelation relation, int16_t a2, int16_t a1) {
@@ -81,9 +86,7 @@ inline int Run(PlcMemory& m, const StraightCode* lines, int limit) {
   uint8_t rlo = m.rlo;
   uint8_t fq = m.firstQuery;
   uint8_t sb = m.scanBit;
-  uint8_t cc1 = m.cc1;
-  uint8_t cc0 = m.cc0;
-  uint8_t ov = m.ov;
+  unsigned cc = Codes(m.cc1, m.cc0, m.ov);
 
   // [0] the sentinel, [depth] the top entry, which is also kept in `top`: the
   // queries and outputs look at it all the time.
@@ -190,27 +193,23 @@ inline int Run(PlcMemory& m, const StraightCode* lines, int limit) {
           words[s.operand] = a1;
           break;
         case StraightKind::AddF:
-          Arithmetic(int32_t{a1} + int32_t{a2}, a1, cc1, cc0, ov);
+          cc = Arithmetic(int32_t{a1} + int32_t{a2}, a1);
           break;
         case StraightKind::SubF:
-          Arithmetic(int32_t{a2} - int32_t{a1}, a1, cc1, cc0, ov);
+          cc = Arithmetic(int32_t{a2} - int32_t{a1}, a1);
           break;
         case StraightKind::Compare:
           // word::Comparison
           rlo = Holds(static_cast<CompareRelation>(s.flags), a2, a1) ? 1 : 0;
           fq = 0;
-          cc1 = a2 > a1 ? 1 : 0;
-          cc0 = a2 < a1 ? 1 : 0;
-          ov = 0;
+          cc = Codes(a2 > a1, a2 < a1, false);
           break;
         case StraightKind::WordLogic: {
           // word::WordLogic
           const uint16_t r = Combine(static_cast<WordCombination>(s.flags), static_cast<uint16_t>(a2),
                                      static_cast<uint16_t>(a1));
           a1 = static_cast<int16_t>(r);
-          cc1 = r != 0 ? 1 : 0;
-          cc0 = 0;
-          ov = 0;
+          cc = Codes(r != 0, false, false);
           break;
         }
         case StraightKind::KEW:
@@ -220,9 +219,7 @@ inline int Run(PlcMemory& m, const StraightCode* lines, int limit) {
           // ExecKZW: Ov for 0, both codes for -32768.
           const int32_t v = -int32_t{a1};
           a1 = static_cast<int16_t>(static_cast<uint16_t>(v));
-          cc1 = v > 0 && v != 32768;
-          cc0 = v < 0 || v == 32768;
-          ov = v == 0 || v == 32768;
+          cc = Codes(v > 0 && v != 32768, v < 0 || v == 32768, v == 0 || v == 32768);
           break;
         }
         case StraightKind::SLW:
@@ -260,9 +257,9 @@ stop:
   m.rlo = rlo;
   m.firstQuery = fq;
   m.scanBit = sb;
-  m.cc1 = cc1;
-  m.cc0 = cc0;
-  m.ov = ov;
+  m.cc1 = cc & 1;
+  m.cc0 = (cc >> 1) & 1;
+  m.ov = (cc >> 2) & 1;
   m.nestingStack.resize(depth);
   for (size_t k = 0; k < depth; ++k) {
     const uint16_t e = stack[k + 1];
