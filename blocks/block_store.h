@@ -49,6 +49,8 @@ class BlockRecord {
   // the checks that run a program both ways.
   void DropDirectOperands() {
     for (Code& c : code_) c.direct = 0;
+    // Nor does any line run straight on: the plain path runs every statement.
+    for (StraightCode& s : straight_) s = StraightCode{};
   }
 
   // The FB header and the calls with parameter lines (blocks/parameters.h).
