@@ -158,6 +158,10 @@ void LeaveStepMode(PlcMemory& mem, Host& host) {
   host.StateChanged();
 }
 
+// Shorter runs are left to the plain path: taking the registers into locals and
+// back costs about as much as the plain path spends on a few statements.
+constexpr int kShortestRun = 3;
+
 // The loop keeps the line and the current block's decoded lines in locals. A
 // run of straight lines (blocks/straight_code.h) goes through the fast path at
 // once, counted against the budget in bulk, when nothing that a statement of
@@ -181,7 +185,7 @@ void RunPass(PassContext& e, Host& host) {
     // A line outside the block (an empty block, or a position that no longer
     // exists) reads as a line without mnemonic.
     const bool inBlock = static_cast<unsigned>(line - 1) < static_cast<unsigned>(count);
-    if (inBlock && straight[line - 1].run != 0 && e.straightRuns && !m.stepMode && !m.stepHalt &&
+    if (inBlock && straight[line - 1].run >= kShortestRun && e.straightRuns && !m.stepMode && !m.stepHalt &&
         !m.indirectPending && m.errorCode == kErrNone && executed < budget) {
       // A run stops before the block's last line, so the line after it is in the
       // block; the statement that exceeds the budget is left to the plain path.
