@@ -117,23 +117,23 @@ StraightCode StraightFormOf(const Code& c) {
     case Op::SubF:
       return bare(StraightKind::SubF);
     case Op::EqF:
-      return bare(StraightKind::Compare, static_cast<uint8_t>(CompareRelation::Eq));
+      return bare(StraightKind::Compare, static_cast<uint8_t>(kEqual));
     case Op::NeF:
-      return bare(StraightKind::Compare, static_cast<uint8_t>(CompareRelation::Ne));
+      return bare(StraightKind::Compare, static_cast<uint8_t>(kBelow | kAbove));
     case Op::GtF:
-      return bare(StraightKind::Compare, static_cast<uint8_t>(CompareRelation::Gt));
+      return bare(StraightKind::Compare, static_cast<uint8_t>(kAbove));
     case Op::GeF:
-      return bare(StraightKind::Compare, static_cast<uint8_t>(CompareRelation::Ge));
+      return bare(StraightKind::Compare, static_cast<uint8_t>(kAbove | kEqual));
     case Op::LtF:
-      return bare(StraightKind::Compare, static_cast<uint8_t>(CompareRelation::Lt));
+      return bare(StraightKind::Compare, static_cast<uint8_t>(kBelow));
     case Op::LeF:
-      return bare(StraightKind::Compare, static_cast<uint8_t>(CompareRelation::Le));
+      return bare(StraightKind::Compare, static_cast<uint8_t>(kBelow | kEqual));
     case Op::UW:
-      return bare(StraightKind::WordLogic, static_cast<uint8_t>(WordCombination::And));
+      return bare(StraightKind::WordLogic, static_cast<uint8_t>(kCommonBits));
     case Op::OW:
-      return bare(StraightKind::WordLogic, static_cast<uint8_t>(WordCombination::Or));
+      return bare(StraightKind::WordLogic, static_cast<uint8_t>(kCommonBits | kDifferingBits));
     case Op::XOW:
-      return bare(StraightKind::WordLogic, static_cast<uint8_t>(WordCombination::Xor));
+      return bare(StraightKind::WordLogic, static_cast<uint8_t>(kDifferingBits));
     case Op::KEW:
       return bare(StraightKind::KEW);
     case Op::KZW:

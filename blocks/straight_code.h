@@ -51,7 +51,7 @@ struct StraightCode {
   uint8_t bit = 0;
   uint8_t flags = 0;
   // Query: kNegate, kOr. Output: kAssign, kSet, kReset. Load and Transfer:
-  // kWord, kConstant. Compare: a CompareRelation; WordLogic: a WordCombination.
+  // kWord, kConstant. Compare: CompareOutcomes; WordLogic: CombinationParts.
   static constexpr uint8_t kNegate = 1, kOr = 2;
   static constexpr uint8_t kAssign = 1, kSet = 2, kReset = 4;
   static constexpr uint8_t kWord = 1, kConstant = 2;
@@ -69,8 +69,11 @@ struct StraightCode {
 };
 static_assert(sizeof(StraightCode) == 8);
 
-enum class CompareRelation : uint8_t { Eq, Ne, Gt, Ge, Lt, Le };
-enum class WordCombination : uint8_t { And, Or, Xor };
+// A comparison as the set of outcomes it holds for (Accu2 below, equal to or
+// above Accu1), and a word combination as the parts of the result it takes (the
+// common bits, the differing bits): both run without a branch on the operation.
+enum CompareOutcome : uint8_t { kBelow = 1, kEqual = 2, kAbove = 4 };
+enum CombinationPart : uint8_t { kCommonBits = 1, kDifferingBits = 2 };
 
 // The byte offsets of the three areas a straight operand reaches.
 inline constexpr int kStraightAreaBytes = PlcMemory::kImageBytes;

@@ -48,25 +48,17 @@ inline unsigned Arithmetic(int32_t s, int16_t& a1) {
                s < -32768 || s > 32767);
 }
 
-inline bool Holds(CompareRelation relation, int16_t a2, int16_t a1) {
-  switch (relation) {
-    case CompareRelation::Eq: return a2 == a1;
-    case CompareRelation::Ne: return a2 != a1;
-    case CompareRelation::Gt: return a2 > a1;
-    case CompareRelation::Ge: return a2 >= a1;
-    case CompareRelation::Lt: return a2 < a1;
-    case CompareRelation::Le: return a2 <= a1;
-  }
-  return false;
+// Whether Accu2 against Accu1 has one of the outcomes (word::Comparison).
+inline bool Holds(uint8_t outcomes, int16_t a2, int16_t a1) {
+  const unsigned outcome = a2 < a1 ? kBelow : a2 == a1 ? kEqual : kAbove;
+  return (outcomes & outcome) != 0;
 }
 
-inline uint16_t Combine(WordCombination combination, uint16_t a2, uint16_t a1) {
-  switch (combination) {
-    case WordCombination::And: return static_cast<uint16_t>(a2 & a1);
-    case WordCombination::Or: return static_cast<uint16_t>(a2 | a1);
-    case WordCombination::Xor: return static_cast<uint16_t>(a2 ^ a1);
-  }
-  return 0;
+// UW, OW and XOW: the common bits, the differing bits or both (word::WordLogic).
+inline uint16_t Combine(uint8_t parts, uint16_t a2, uint16_t a1) {
+  const auto common = static_cast<uint16_t>((parts & kCommonBits) ? a2 & a1 : 0);
+  const auto differing = static_cast<uint16_t>((parts & kDifferingBits) ? a2 ^ a1 : 0);
+  return static_cast<uint16_t>(common | differing);
 }
 
 // Runs the straight lines lines[0..limit) (limit at most lines[0].run) and
@@ -200,13 +192,13 @@ inline int Run(PlcMemory& m, const StraightCode* lines, int limit) {
           break;
         case StraightKind::Compare:
           // word::Comparison
-          rlo = Holds(static_cast<CompareRelation>(s.flags), a2, a1) ? 1 : 0;
+          rlo = Holds(s.flags, a2, a1) ? 1 : 0;
           fq = 0;
           cc = Codes(a2 > a1, a2 < a1, false);
           break;
         case StraightKind::WordLogic: {
           // word::WordLogic
-          const uint16_t r = Combine(static_cast<WordCombination>(s.flags), static_cast<uint16_t>(a2),
+          const uint16_t r = Combine(s.flags, static_cast<uint16_t>(a2),
                                      static_cast<uint16_t>(a1));
           a1 = static_cast<int16_t>(r);
           cc = Codes(r != 0, false, false);
