@@ -185,10 +185,10 @@ inline int Run(PlcMemory& m, const StraightCode* lines, int limit) {
           words[s.operand] = a1;
           break;
         case StraightKind::AddF:
-          cc = Arithmetic(int32_t{a1} + int32_t{a2}, a1);
-          break;
         case StraightKind::SubF:
-          cc = Arithmetic(int32_t{a2} - int32_t{a1}, a1);
+          // One body for both: the fewer places the dispatch jumps to, the
+          // better the processor predicts it.
+          cc = Arithmetic(kind == StraightKind::AddF ? int32_t{a1} + int32_t{a2} : int32_t{a2} - int32_t{a1}, a1);
           break;
         case StraightKind::Compare:
           // word::Comparison
@@ -215,11 +215,11 @@ inline int Run(PlcMemory& m, const StraightCode* lines, int limit) {
           break;
         }
         case StraightKind::SLW:
-          a1 = static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint16_t>(a1) << s.operand));
+        case StraightKind::SRW: {
+          const auto a = static_cast<uint16_t>(a1);
+          a1 = static_cast<int16_t>(static_cast<uint16_t>(kind == StraightKind::SLW ? a << s.operand : a >> s.operand));
           break;
-        case StraightKind::SRW:
-          a1 = static_cast<int16_t>(static_cast<uint16_t>(a1) >> s.operand);
-          break;
+        }
         case StraightKind::D:
         case StraightKind::I: {
           const auto a = static_cast<uint16_t>(a1);
