@@ -67,7 +67,10 @@ inline uint16_t Combine(uint8_t parts, uint16_t a2, uint16_t a1) {
 // ")" whose top entry is no bracket, a data word outside the open block),
 // leaving everything as it was for that line: the plain path then runs it and
 // reports its error.
-inline int Run(PlcMemory& m, const StraightCode* lines, int limit) {
+//
+// Kept out of RunPass: inlined there, it would take up the room the compiler
+// gives RunPass for inlining the plain path's operations.
+[[gnu::noinline]] inline int Run(PlcMemory& m, const StraightCode* lines, int limit) {
   uint8_t* const bytes = m.inputImage.data();
   DataBlock* const db = m.dataBlockList.Find(m.currentDb);
   int16_t* const words = db ? db->words.data() : nullptr;
