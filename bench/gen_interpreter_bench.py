@@ -1,13 +1,19 @@
 #!/usr/bin/env python3
-"""Writes bench/interpreter_bench_program.inc: a statement list for the
-interpreter benchmark and the same statements as plain C++ (ReferenceScan).
+"""Writes bench/interpreter_bench_program.inc: the statement lists of the
+interpreter benchmark and the same statements as plain C++ (one ReferenceScan
+per program).
 
-The program mixes bit queries, brackets, OR of AND groups, assignments, loads,
-transfers, arithmetic, comparisons and word logic, with operands that never fail
-(DB 2 with 64 words is open, see interpreter_bench_fixture.h). The C++ does, per
-statement, the memory effects that the interpreter does; bracket and pending-OR
-entries live in local variables, as compiled code keeps them, and leave the
-nesting stack as the balanced program leaves it (empty).
+The programs: "mix", bit queries, brackets, OR of AND groups, assignments,
+loads, transfers, arithmetic, comparisons and word logic; "mix 10000", the same
+kinds of segments to 10,000 statements in another order; and one program per
+family: bit logic, loads and transfers, timers, counters, calls, data words and
+indirect addressing. No operand ever fails (DB 2 with 64 words is open, see
+interpreter_bench_fixture.h). The C++ does, per statement, the memory effects
+that the interpreter does; bracket and pending-OR entries live in local
+variables, as compiled code keeps them, and leave the nesting stack as the
+balanced program leaves it (empty). Timers and counters call the controller's
+own timer and counter routines where compiled code would call a run-time
+library.
 
     python3 bench/gen_interpreter_bench.py  # rewrites the .inc beside this script
 """
@@ -26,6 +32,8 @@ class Generator:
         self.code = []  # C++ statements of ReferenceScan
         self.stack = []  # generation-time model of NestingStack: (kind, variable)
         self.vars = 0
+        self.callees = []  # statements of PB 2, PB 3, ...
+        self.executed = 0  # statements of called blocks per scan
 
     # -- randomness (random() only, so the output does not depend on the
     # -- Python version's integer sampling)
@@ -126,8 +134,10 @@ class Generator:
         assert not self.stack
 
     # -- word statements
-    def load(self):
+    def load(self, data_words=True):
         kind = self.below(8)
+        while kind == 6 and not data_words:
+            kind = self.below(8)
         if kind == 0:
             n = self.below(16)
             self.emit("L EB %d" % n, "m.accu2 = m.accu1; m.accu1 = m.inputImage[%d];" % n)
@@ -153,8 +163,10 @@ class Generator:
             n = self.below(1000)
             self.emit("L KZ %d" % n, "m.accu2 = m.accu1; m.accu1 = 0x%X;" % int(str(n), 16))
 
-    def transfer(self):
+    def transfer(self, data_words=True):
         kind = self.below(5)
+        while kind == 4 and not data_words:
+            kind = self.below(5)
         if kind == 0:
             n = 16 + self.below(16)
             self.emit("T AB %d" % n, "m.outputImage[%d] = static_cast<uint8_t>(m.accu1);" % n)
@@ -221,86 +233,322 @@ class Generator:
         if self.chance(0.7):
             self.transfer()
 
-    def program(self):
-        while len(self.lines) < MIN_LINES:
-            if self.chance(0.55):
-                self.logic_segment()
+    # -- operands the families below name explicitly
+    def query_with(self, mnemonic, operand, bit_expr):
+        """A query of `operand` whose bit the C++ expression gives."""
+        neg = mnemonic in ("UN", "ON")
+        orq = mnemonic in ("O", "ON")
+        b = "s ^ 1" if neg else "s"
+        combine = "m.rlo | b" if orq else "m.rlo & b"
+        cpp = ("{ const uint8_t s = %s; m.scanBit = s; const uint8_t b = %s; "
+               "m.rlo = m.firstQuery ? b : (%s); m.firstQuery = 0;%s }"
+               % (bit_expr, b, combine, self.resolve_pending() if orq else ""))
+        self.emit("%s %s" % (mnemonic, operand), cpp)
+
+    def simple_group(self):
+        """One AND group of input queries that leaves a logic string open."""
+        for i in range(1 + self.below(3)):
+            self.query(self.pick(["U", "UN"]) if i == 0 else self.pick(["U", "UN", "O", "ON"]))
+
+    # -- timers: starts of on-delay timers, their outputs, loads and resets
+    def timer_segment(self):
+        n = self.below(64)
+        self.simple_group()
+        value, base = 1 + self.below(999), self.below(4)
+        bcd = int(str(value), 16)
+        self.emit("L KT %d.%d" % (value, base), "m.accu2 = m.accu1; m.accu1 = static_cast<int16_t>(0x%X);"
+                  % (base << 12 | bcd))
+        self.emit("SE T %d" % n, "StartOnDelay(m, %d);" % n)
+        kind = self.below(3)
+        if kind == 0:
+            self.query_with(self.pick(["U", "UN"]), "T %d" % n, "TimerOutput(m, %d)" % n)
+            self.output()
+        elif kind == 1:
+            self.emit("L T %d" % n, "m.accu2 = m.accu1; m.accu1 = TimerValue(m, %d);" % n)
+            self.transfer()
+        else:
+            self.simple_group()
+            self.emit("R T %d" % n, "m.firstQuery = 1;%s ResetTimer(m, %d);" % (self.resolve_pending(), n))
+
+    # -- counters: edges up and down, set, outputs and loads
+    def counter_segment(self):
+        n = self.below(64)
+        kind = self.below(5)
+        if kind < 2:
+            self.simple_group()
+            up = kind == 0
+            self.emit("%s Z %d" % ("ZV" if up else "ZR", n),
+                      "m.firstQuery = 1;%s CountEdge(m, %d, %s);"
+                      % (self.resolve_pending(), n, "true" if up else "false"))
+        elif kind == 2:
+            self.query_with(self.pick(["U", "UN"]), "Z %d" % n, "CounterOutput(m.counterTable[%d])" % n)
+            self.output()
+        elif kind == 3:
+            self.emit("L Z %d" % n, "m.accu2 = m.accu1; m.accu1 = m.counterTable[%d].value;" % n)
+            self.transfer()
+        else:
+            self.simple_group()
+            value = self.below(1000)
+            self.emit("L KZ %d" % value, "m.accu2 = m.accu1; m.accu1 = 0x%X;" % int(str(value), 16))
+            self.emit("S Z %d" % n, "m.firstQuery = 1;%s SetCounter(m, %d);" % (self.resolve_pending(), n))
+
+    # -- loads and transfers of bytes, words and constants only
+    def load_transfer_segment(self):
+        for _ in range(2 + self.below(4)):
+            if self.chance(0.6):
+                self.load(data_words=False)
             else:
-                self.word_segment()
+                self.transfer(data_words=False)
+
+    # -- data words: loads, transfers and arithmetic on DB 2
+    def data_word_segment(self):
+        for _ in range(2 + self.below(4)):
+            kind = self.below(10)
+            n = self.below(64)
+            if kind < 4:
+                self.emit("L DW %d" % n,
+                          "{ int16_t w; m.ReadDataWord(%d, w); m.accu2 = m.accu1; m.accu1 = w; }" % n)
+            elif kind < 7:
+                self.emit("T DW %d" % n, "m.WriteDataWord(%d, m.accu1);" % n)
+            elif kind < 9:
+                self.compute()
+            else:
+                self.emit("L KF %d" % (n - 32), "m.accu2 = m.accu1; m.accu1 = %d;" % (n - 32))
+
+    # -- indirect addressing: B MW n / B DW n before flag bytes and bits
+    def pointer(self):
+        if self.chance(0.7):
+            n = self.below(255)
+            self.emit("B MW %d" % n, "m.indirectLow = m.flagArea[%d]; m.indirectHigh = 0;" % n)
+        else:
+            n = self.below(64)
+            self.emit("B DW %d" % n, "{ int16_t w; m.ReadDataWord(%d, w); m.indirectLow = "
+                      "static_cast<uint8_t>(w); m.indirectHigh = static_cast<uint8_t>(static_cast<uint16_t>(w) >> 8); }" % n)
+
+    def indirect_segment(self):
+        kind = self.below(3)
+        if kind == 0:
+            for i in range(1 + self.below(3)):
+                self.pointer()
+                self.query_with(self.pick(["U", "UN"]) if i == 0 else self.pick(["U", "UN", "O", "ON"]), "M 0.0",
+                                "(m.flagArea[m.indirectLow] >> (m.indirectHigh % 8)) & 1")
+            self.output()
+        elif kind == 1:
+            self.pointer()
+            self.emit("L MB 0", "m.accu2 = m.accu1; m.accu1 = m.flagArea[m.indirectLow];")
+            self.transfer()
+        else:
+            self.load()
+            self.pointer()
+            self.emit("T MB 0", "m.flagArea[m.indirectLow] = static_cast<uint8_t>(m.accu1);")
+
+    # -- calls: SPA PB n of blocks generated beside the main block
+    def call_segment(self):
+        n = 2 + self.below(len(self.callees))
+        self.emit("SPA PB %d" % n, "m.firstQuery = 1; PB%d(m);" % n)
+        self.executed += self.callees[n - 2]
+
+    def program(self, segments=None, min_lines=None):
+        """Segments as (weight, method) until min_lines; the mix by default."""
+        if segments is None:
+            while len(self.lines) < (min_lines or MIN_LINES):
+                if self.chance(0.55):
+                    self.logic_segment()
+                else:
+                    self.word_segment()
+            return
+        total = sum(w for w, _ in segments)
+        while len(self.lines) < min_lines:
+            x = self.rng.random() * total
+            for w, method in segments:
+                x -= w
+                if x < 0:
+                    method()
+                    break
+            else:
+                segments[-1][1]()
 
 
-PROLOGUE = """\
-// Generated by bench/gen_interpreter_bench.py (seed %d); do not edit.
-// kBenchProgram is a statement list of kBenchLines statements; ReferenceScan is
-// the same program as plain C++ with the same memory effects per statement, the
-// end of the scan cycle included.
+COMMON = """\
+// Generated by bench/gen_interpreter_bench.py; do not edit.
+// For each program of kBenchPrograms: its statement list (with the blocks it
+// calls) and ReferenceScan, the same program as plain C++ with the same memory
+// effects per statement, the end of the scan cycle included.
 #pragma once
 
 #include <cstdint>
 
+#include "bench/interpreter_bench_fixture.h"
 #include "engine/plc_memory.h"
+#include "engine/timers.h"
 
 namespace orvex::bench {
 
-inline constexpr int kBenchLines = %d;
-
-inline constexpr const char* kBenchProgram =
-%s;
-
+// The helpers are inlined by force: in a unit as large as this one the
+// compiler's growth limits would otherwise leave calls in the compiled scans.
 namespace reference {
 
-inline int16_t Word(const std::array<uint8_t, 256>& a, int n) {
+[[gnu::always_inline]] inline int16_t Word(const std::array<uint8_t, 256>& a, int n) {
   return static_cast<int16_t>((a[static_cast<size_t>(n)] << 8) | a[static_cast<size_t>(n) + 1]);
 }
-inline void SetWord(std::array<uint8_t, 256>& a, int n, int16_t v) {
+[[gnu::always_inline]] inline void SetWord(std::array<uint8_t, 256>& a, int n, int16_t v) {
   a[static_cast<size_t>(n)] = static_cast<uint8_t>(static_cast<uint16_t>(v) >> 8);
   a[static_cast<size_t>(n) + 1] = static_cast<uint8_t>(v);
 }
-inline void Arithmetic(PlcMemory& m, int32_t s) {
+[[gnu::always_inline]] inline void Arithmetic(PlcMemory& m, int32_t s) {
   m.accu1 = static_cast<int16_t>(s);
   m.cc1 = s < -32768 || (s > 0 && s <= 32767);
   m.cc0 = (s >= -32768 && s < 0) || s > 32767;
   m.ov = s < -32768 || s > 32767;
 }
-inline void WordLogic(PlcMemory& m, uint16_t r) {
+[[gnu::always_inline]] inline void WordLogic(PlcMemory& m, uint16_t r) {
   m.accu1 = static_cast<int16_t>(r);
   m.cc1 = r != 0;
   m.cc0 = 0;
   m.ov = 0;
 }
-inline void Compare(PlcMemory& m, bool result) {
+[[gnu::always_inline]] inline void Compare(PlcMemory& m, bool result) {
   m.rlo = result;
   m.firstQuery = 0;
   m.cc1 = m.accu2 > m.accu1;
   m.cc0 = m.accu2 < m.accu1;
   m.ov = 0;
 }
+// SE T n: the on-delay timer's start rule.
+inline void StartOnDelay(PlcMemory& m, int n) {
+  m.firstQuery = 1;
+  TimerRecord* t = m.timerList.Find(n);
+  if (!t) {
+    TimerRecord fresh;
+    fresh.number = static_cast<int16_t>(n);
+    fresh.kind = TimerKind::OnDelay;
+    m.timerList.Store(fresh);
+    t = m.timerList.Find(n);
+  }
+  const auto start = [&] {
+    if (!StartTimer(m, *t)) return false;
+    t->running = 1;
+    t->startEdge = 1;
+    return true;
+  };
+  if (t->state == TimerState::Elapsed && t->enableEdge && !t->running && !start()) return;
+  if (!m.rlo) {
+    t->running = 0;
+    t->startEdge = 0;
+  } else if (!t->startEdge) {
+    start();
+  }
+}
+[[gnu::always_inline]] inline int16_t TimerValue(const PlcMemory& m, int n) {
+  const TimerRecord* t = m.timerList.Find(n);
+  return t && t->running ? t->value : 0;
+}
+// ZV Z n and ZR Z n after the end of the logic string: one count per rising edge.
+[[gnu::always_inline]] inline void CountEdge(PlcMemory& m, int n, bool up) {
+  CounterRecord& z = m.counterTable[static_cast<size_t>(n)];
+  uint8_t& edge = up ? z.upEdge : z.downEdge;
+  if (!m.rlo) {
+    edge = 0;
+    return;
+  }
+  if (edge) return;
+  if (up && z.value < 999) ++z.value;
+  if (!up && z.value > 0) --z.value;
+  edge = 1;
+}
 
 }  // namespace reference
+"""
 
-// One scan cycle of kBenchProgram.
+PROGRAM = """
+namespace %(ns)s {
+
+using namespace reference;
+
+%(callees)s
+// One scan cycle of the main block.
 [[gnu::noinline]] inline void ReferenceScan(PlcMemory& m) {
-  using namespace reference;
-%s
+%(code)s
   // end of the scan cycle
   m.rlo = 1;
   m.firstQuery = 1;
   m.loadRequired = false;
 }
 
-}  // namespace orvex::bench
+inline const BenchBlock kBlocks[] = {
+%(blocks)s
+};
+
+}  // namespace %(ns)s
+"""
+
+CALLEE = """[[gnu::noinline]] inline void PB%(n)d(PlcMemory& m) {
+%(code)s
+}
+
 """
 
 
+def text(lines):
+    return "\n".join('    "%s\\n"' % line for line in lines)
+
+
 def main():
+    out = [COMMON]
+    table = []
+
+    def add(name, ns, g, callees=()):
+        blocks = ["    {'O', 1, %d,\n%s},\n" % (len(g.lines), text(g.lines))]
+        callee_code = ""
+        for n, c in callees:
+            blocks.append("    {'P', %d, %d,\n%s},\n" % (n, len(c.lines), text(c.lines)))
+            callee_code += CALLEE % {"n": n, "code": "\n".join(c.code)}
+        out.append(PROGRAM % {"ns": ns, "callees": callee_code, "code": "\n".join(g.code),
+                              "blocks": "".join(blocks)})
+        table.append('    {"%s", %d, %d, %s::kBlocks, std::size(%s::kBlocks), &%s::ReferenceScan},'
+                     % (name, len(g.lines), len(g.lines) + g.executed, ns, ns, ns))
+
+    # The mix: its seed and generation are kept, so that its figures stay
+    # comparable from version to version.
     g = Generator(SEED)
     g.program()
-    text = "\n".join('    "%s\\n"' % line for line in g.lines)
-    out = PROLOGUE % (SEED, len(g.lines), text, "\n".join(g.code))
+    add("mix", "mix", g)
+
+    g = Generator(SEED + 1)
+    g.program([(0.55, g.logic_segment), (0.45, g.word_segment)], 10000)
+    add("mix 10000", "mix10000", g)
+
+    families = [
+        ("bit logic", "bit_logic", lambda g: [(1, g.logic_segment)]),
+        ("loads and transfers", "load_transfer", lambda g: [(1, g.load_transfer_segment)]),
+        ("timers", "timers", lambda g: [(1, g.timer_segment)]),
+        ("counters", "counters", lambda g: [(1, g.counter_segment)]),
+        ("data words", "data_words", lambda g: [(1, g.data_word_segment)]),
+        ("indirect", "indirect", lambda g: [(1, g.indirect_segment)]),
+    ]
+    for i, (name, ns, segments) in enumerate(families):
+        g = Generator(SEED + 10 + i)
+        g.program(segments(g), MIN_LINES)
+        add(name, ns, g)
+
+    # Calls: the main block calls four blocks of about 40 statements each.
+    callees = []
+    for k in range(4):
+        c = Generator(SEED + 30 + k)
+        c.program([(0.55, c.logic_segment), (0.45, c.word_segment)], 40)
+        c.emit("BE", "m.firstQuery = 1;")
+        callees.append((2 + k, c))
+    g = Generator(SEED + 40)
+    g.callees = [len(c.lines) for _, c in callees]
+    g.program([(1, g.call_segment), (1, g.logic_segment), (1, g.word_segment)], 600)
+    add("calls", "calls", g, callees)
+
+    out.append("\ninline const BenchProgram kBenchPrograms[] = {\n%s\n};\n\n}  // namespace orvex::bench\n"
+               % "\n".join(table))
     path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "interpreter_bench_program.inc")
     with open(path, "w", newline="\n") as f:
-        f.write(out)
-    print("%d statements written to %s" % (len(g.lines), path))
+        f.write("".join(out))
+    print("%d programs written to %s" % (len(table), path))
 
 
 if __name__ == "__main__":

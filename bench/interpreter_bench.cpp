@@ -1,13 +1,18 @@
-// Statements per second of the interpreter on a generated program of bit logic and
-// word operations, scan after scan through RunPass, against the same statements
-// compiled as plain C++ (bench/interpreter_bench_program.inc, written by
-// bench/gen_interpreter_bench.py). Prints both rates and their ratio.
+// Statements per second of the interpreter on generated programs, scan after scan
+// through RunPass, against the same statements compiled as plain C++
+// (bench/interpreter_bench_program.inc, written by bench/gen_interpreter_bench.py):
+// the 1,206-statement mix, the same kinds of statements to 10,000, and one
+// program per family. Each program is first checked to leave the state its
+// compiled form leaves; the summary gives, per program, the medians of the
+// repetitions (5 unless --benchmark_repetitions says otherwise) and their ratio.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bench/interpreter_bench_fixture.h"
 #include "bench/interpreter_bench_program.inc"
@@ -19,18 +24,33 @@
 namespace orvex::bench {
 namespace {
 
+// Counts the message boxes: a statement that fails makes the figures meaningless.
+class CountingHost : public Host {
+ public:
+  int MessageBox(std::string_view, std::string_view, unsigned) override {
+    ++boxes;
+    return mb::kIdOk;
+  }
+  int boxes = 0;
+};
+
 struct Interpreted {
   PlcMemory mem;
   BlockStore store;
-  Host host;
+  CountingHost host;
   PassContext engine{mem, &store};
+  const BlockRecord* main = nullptr;
 
-  Interpreted() {
+  explicit Interpreted(const BenchProgram& program) {
     PrepareMemory(mem);
-    ParseOptions options;
-    const BlockRecord& main =
-        store.Register(std::make_unique<BlockRecord>('O', 1, ParseBlockText(kBenchProgram, options)));
-    mem.currentBlock = &main;
+    for (size_t i = 0; i < program.blockCount; ++i) {
+      const BenchBlock& b = program.blocks[i];
+      ParseOptions options;
+      const BlockRecord& record = store.Register(
+          std::make_unique<BlockRecord>(b.type, static_cast<int16_t>(b.number), ParseBlockText(b.text, options)));
+      if (i == 0) main = &record;
+    }
+    mem.currentBlock = main;
     mem.simulationRunning = true;
   }
   void Scan(uint32_t n) {
@@ -41,29 +61,35 @@ struct Interpreted {
 
 struct Compiled {
   PlcMemory mem;
-  Compiled() { PrepareMemory(mem); }
+  void (*reference)(PlcMemory&);
+  explicit Compiled(const BenchProgram& program) : reference(program.reference) { PrepareMemory(mem); }
   void Scan(uint32_t n) {
     NextInputs(mem, n);
-    ReferenceScan(mem);
+    reference(mem);
   }
 };
 
 // Both run the same scans from the same start and must agree on every operand
 // and register; otherwise the comparison would be meaningless.
-bool SameEffects() {
-  auto a = std::make_unique<Interpreted>();
-  auto b = std::make_unique<Compiled>();
-  if (a->store.Find('O', 1)->LineCount() != kBenchLines) {
-    std::fprintf(stderr, "the program has %d lines, expected %d\n", a->store.Find('O', 1)->LineCount(),
-                 kBenchLines);
-    return false;
+bool SameEffects(const BenchProgram& program) {
+  auto a = std::make_unique<Interpreted>(program);
+  auto b = std::make_unique<Compiled>(program);
+  for (size_t i = 0; i < program.blockCount; ++i) {
+    const BenchBlock& block = program.blocks[i];
+    const int lines = a->store.Find(block.type, block.number)->LineCount();
+    if (lines != block.lines) {
+      std::fprintf(stderr, "%s: block %c%d has %d lines, expected %d\n", program.name, block.type, block.number,
+                   lines, block.lines);
+      return false;
+    }
   }
   for (uint32_t n = 0; n < 100; ++n) {
     a->Scan(n);
     b->Scan(n);
     const std::string d = FirstDifference(a->mem, b->mem);
-    if (!d.empty()) {
-      std::fprintf(stderr, "interpreter and compiled C++ differ after scan %u: %s\n", n, d.c_str());
+    if (!d.empty() || a->host.boxes != 0) {
+      std::fprintf(stderr, "%s: interpreter and compiled C++ differ after scan %u: %s%s\n", program.name, n,
+                   d.c_str(), a->host.boxes ? " (a statement failed)" : "");
       return false;
     }
   }
@@ -71,31 +97,29 @@ bool SameEffects() {
 }
 
 template <typename Machine>
-void RunScans(benchmark::State& state) {
-  auto machine = std::make_unique<Machine>();
+void RunScans(benchmark::State& state, const BenchProgram* program) {
+  auto machine = std::make_unique<Machine>(*program);
   uint32_t n = 0;
   for (auto _ : state) {
     machine->Scan(n++);
     benchmark::ClobberMemory();
   }
-  state.counters["statements/s"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * kBenchLines, benchmark::Counter::kIsRate);
+  state.counters["statements/s"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * program->statementsPerScan, benchmark::Counter::kIsRate);
 }
 
-void BM_Interpreter(benchmark::State& state) { RunScans<Interpreted>(state); }
-void BM_CompiledReference(benchmark::State& state) { RunScans<Compiled>(state); }
-
-BENCHMARK(BM_Interpreter);
-BENCHMARK(BM_CompiledReference);
-
-// Keeps the statement rate of each benchmark for the summary line.
+// Keeps the median statement rate of each benchmark for the summary.
 class Reporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& r : runs) {
       const auto it = r.counters.find("statements/s");
-      if (it != r.counters.end() && r.run_type == Run::RT_Iteration) rates[r.run_name.function_name] = it->second;
+      if (it == r.counters.end()) continue;
+      const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+      // A single run (--benchmark_repetitions=1) has no aggregates.
+      if (median || (r.run_type == Run::RT_Iteration && !rates.count(r.run_name.function_name)))
+        rates[r.run_name.function_name] = it->second;
     }
   }
   std::map<std::string, double> rates;
@@ -106,19 +130,40 @@ class Reporter : public benchmark::ConsoleReporter {
 
 int main(int argc, char** argv) {
   using namespace orvex::bench;
-  if (!SameEffects()) return 1;
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  for (const BenchProgram& program : kBenchPrograms)
+    if (!SameEffects(program)) return 1;
+
+  std::vector<char*> args(argv, argv + argc);
+  bool repetitions = false;
+  for (int i = 1; i < argc; ++i) repetitions |= std::strncmp(argv[i], "--benchmark_repetitions", 23) == 0;
+  static char kRepetitions[] = "--benchmark_repetitions=5";
+  static char kAggregatesOnly[] = "--benchmark_report_aggregates_only=true";
+  if (!repetitions) {
+    args.push_back(kRepetitions);
+    args.push_back(kAggregatesOnly);
+  }
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
+  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+
+  // Interpreted and compiled side by side, program by program.
+  for (const BenchProgram& program : kBenchPrograms) {
+    benchmark::RegisterBenchmark((std::string("interpreter/") + program.name).c_str(), RunScans<Interpreted>,
+                                 &program);
+    benchmark::RegisterBenchmark((std::string("compiled/") + program.name).c_str(), RunScans<Compiled>, &program);
+  }
   Reporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  const auto interpreted = reporter.rates.find("BM_Interpreter");
-  const auto compiled = reporter.rates.find("BM_CompiledReference");
-  if (interpreted != reporter.rates.end() && compiled != reporter.rates.end()) {
-    std::printf("program: %d statements\n", kBenchLines);
-    std::printf("interpreter:  %.1f million statements/s\n", interpreted->second / 1e6);
-    std::printf("compiled C++: %.1f million statements/s\n", compiled->second / 1e6);
-    std::printf("the interpreter is %.1f times slower\n", compiled->second / interpreted->second);
+
+  std::printf("\n%-20s %10s %14s %14s %8s\n", "program", "statements", "interpreter", "compiled C++", "ratio");
+  std::printf("%-20s %10s %14s %14s %8s\n", "", "per scan", "M/s", "M/s", "");
+  for (const BenchProgram& program : kBenchPrograms) {
+    const auto interpreted = reporter.rates.find(std::string("interpreter/") + program.name);
+    const auto compiled = reporter.rates.find(std::string("compiled/") + program.name);
+    if (interpreted == reporter.rates.end() || compiled == reporter.rates.end()) continue;
+    std::printf("%-20s %10d %14.1f %14.1f %8.1f\n", program.name, program.statementsPerScan,
+                interpreted->second / 1e6, compiled->second / 1e6, compiled->second / interpreted->second);
   }
   return 0;
 }

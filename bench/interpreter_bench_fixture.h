@@ -1,8 +1,9 @@
-// The memory that the interpreter benchmark's generated program runs on, and a
-// comparison of two memories, shared by the benchmark and by the test that checks
-// the compiled reference against the interpreter.
+// The memory that the interpreter benchmark's generated programs run on, the
+// programs' table, and a comparison of two memories, shared by the benchmark and
+// by the test that checks the compiled references against the interpreter.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -10,7 +11,27 @@
 
 namespace orvex::bench {
 
-// The generated program uses DB 2 with this many words.
+// A block of a generated program: the main block OB 1 or a block it calls.
+struct BenchBlock {
+  char type;
+  int number;
+  int lines;
+  const char* text;
+};
+
+// A generated program (bench/interpreter_bench_program.inc): its blocks, OB 1
+// first, and its compiled form. statementsPerScan counts the statements of the
+// called blocks too.
+struct BenchProgram {
+  const char* name;
+  int lines;
+  int statementsPerScan;
+  const BenchBlock* blocks;
+  size_t blockCount;
+  void (*reference)(PlcMemory&);
+};
+
+// The generated programs use DB 2 with this many words.
 inline constexpr int kBenchDbWords = 64;
 
 // A fixed pseudo-random start: inputs, flags and DB 2 filled, DB 2 open.
@@ -46,6 +67,21 @@ inline std::string FirstDifference(const PlcMemory& a, const PlcMemory& b) {
   const auto& wb = b.dataBlockList.Find(2)->words;
   for (size_t i = 0; i < wa.size(); ++i)
     if (wa[i] != wb[i]) return "DW " + std::to_string(i);
+  for (size_t i = 0; i < a.counterTable.size(); ++i) {
+    const CounterRecord& x = a.counterTable[i];
+    const CounterRecord& y = b.counterTable[i];
+    if (x.value != y.value || x.upEdge != y.upEdge || x.downEdge != y.downEdge || x.setEdge != y.setEdge)
+      return "Z " + std::to_string(i);
+  }
+  for (int n = 0; n < TimerList::kSize; ++n) {
+    const TimerRecord* x = a.timerList.Find(n);
+    const TimerRecord* y = b.timerList.Find(n);
+    if (!x != !y) return "T " + std::to_string(n) + " present";
+    if (x && (x->kind != y->kind || x->value != y->value || x->ticksLeft != y->ticksLeft ||
+              x->timeBase != y->timeBase || x->running != y->running || x->startEdge != y->startEdge ||
+              x->enableEdge != y->enableEdge || x->state != y->state))
+      return "T " + std::to_string(n);
+  }
   if (a.accu1 != b.accu1) return "Accu1";
   if (a.accu2 != b.accu2) return "Accu2";
   if (a.rlo != b.rlo) return "Rlo";

@@ -30,11 +30,17 @@ BlockRecord::BlockRecord(char type, int16_t number, std::vector<StatementLine> l
   code_.reserve(lines_.size());
   for (const StatementLine& line : lines_) code_.push_back(DecodeLine(line, labels_));
   ApplyParameters(parameters_, lines_, code_);
+  // After the parameters: a formal operand has no straight form.
+  straight_.reserve(code_.size());
+  for (const Code& code : code_) straight_.push_back(StraightFormOf(code));
+  CountStraightRuns(code_, straight_);
 }
 
 void BlockRecord::SetBreakpoint(int n, bool flag) {
   if (n < 1 || n > LineCount()) return;
   code_[static_cast<size_t>(n - 1)].breakpoint = flag;
+  // A line with a breakpoint stops the run of straight lines it stood in.
+  RecountStraightRuns(code_, straight_, static_cast<size_t>(n - 1));
 }
 
 int BlockDirectory::ColumnOf(char typeLetter) {

@@ -12,6 +12,7 @@
 #include "blocks/label_table.h"
 #include "blocks/parameters.h"
 #include "blocks/statement_line.h"
+#include "blocks/straight_code.h"
 
 namespace orvex {
 
@@ -28,6 +29,9 @@ class BlockRecord {
   // Line n, 1-based.
   const StatementLine& Line(int n) const { return lines_[static_cast<size_t>(n - 1)]; }
   const Code& LineCode(int n) const { return code_[static_cast<size_t>(n - 1)]; }
+  // The straight forms of the lines, in line order (line 1 first); empty for a
+  // block without lines.
+  const StraightCode* StraightLines() const { return straight_.data(); }
   const std::vector<StatementLine>& Lines() const { return lines_; }
 
   // Counts the lines labelled exactly `label` (with its colon): more than one sets
@@ -45,6 +49,8 @@ class BlockRecord {
   // the checks that run a program both ways.
   void DropDirectOperands() {
     for (Code& c : code_) c.direct = 0;
+    // Nor does any line run straight on: the plain path runs every statement.
+    for (StraightCode& s : straight_) s = StraightCode{};
   }
 
   // The FB header and the calls with parameter lines (blocks/parameters.h).
@@ -57,6 +63,7 @@ class BlockRecord {
   BlockParameters parameters_;
   LabelTable labels_;
   std::vector<Code> code_;
+  std::vector<StraightCode> straight_;
 };
 
 struct DirectoryEntry {

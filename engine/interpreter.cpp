@@ -10,6 +10,7 @@
 #include "engine/ops_misc.h"
 #include "engine/ops_timer.h"
 #include "engine/ops_word.h"
+#include "engine/straight_run.h"
 
 namespace orvex {
 
@@ -157,10 +158,18 @@ void LeaveStepMode(PlcMemory& mem, Host& host) {
   host.StateChanged();
 }
 
-// The loop keeps the line and the current block's decoded lines in locals and
-// takes a short path after a statement that ran without error, did not jump and
-// left the block unfinished; every other case goes through the complete
-// sequence of steps. Both paths leave the same state.
+// Shorter runs are left to the plain path: taking the registers into locals and
+// back costs about as much as the plain path spends on a few statements.
+constexpr int kShortestRun = 3;
+
+// The loop keeps the line and the current block's decoded lines in locals. A
+// run of straight lines (blocks/straight_code.h) goes through the fast path at
+// once, counted against the budget in bulk, when nothing that a statement of
+// the run cannot change asks for single statements: step mode, a halt, a
+// pending indirect substitution or an error. The plain path runs every other
+// line with the complete sequence of steps, and takes a short way after a
+// statement that ran without error, did not jump and left the block unfinished.
+// All paths leave the same state.
 void RunPass(PassContext& e, Host& host) {
   PlcMemory& m = e.mem;
   if (!m.simulationRunning || !m.currentBlock) return;
@@ -170,11 +179,26 @@ void RunPass(PassContext& e, Host& host) {
   const BlockRecord* block = m.currentBlock;
   int count = block->LineCount();
   const Code* codes = count > 0 ? &block->LineCode(1) : nullptr;
+  const StraightCode* straight = block->StraightLines();
   int line = m.currentLine;  // m.currentLine at the top of the loop
   for (;;) {
     // A line outside the block (an empty block, or a position that no longer
     // exists) reads as a line without mnemonic.
     const bool inBlock = static_cast<unsigned>(line - 1) < static_cast<unsigned>(count);
+    if (inBlock && straight[line - 1].run >= kShortestRun && e.straightRuns && !m.stepMode && !m.stepHalt &&
+        !m.indirectPending && m.errorCode == kErrNone && executed < budget) {
+      // A run stops before the block's last line, so the line after it is in the
+      // block; the statement that exceeds the budget is left to the plain path.
+      const int limit = static_cast<int>(std::min<int64_t>(straight[line - 1].run, budget - executed));
+      const int done = straight::Run(m, &straight[line - 1], limit);
+      executed += done;
+      line += done;
+      if (done > 0) {
+        m.currentBreak = false;
+        m.currentLine = line;
+        m.resumeLine = line;
+      }
+    }
     const Code& c = inBlock ? codes[line - 1] : kEmptyLine;
     m.currentBreak = c.breakpoint ? 1 : 0;
     if (c.commentError) [[unlikely]]
@@ -242,6 +266,7 @@ void RunPass(PassContext& e, Host& host) {
       block = m.currentBlock;
       count = block->LineCount();
       codes = count > 0 ? &block->LineCode(1) : nullptr;
+      straight = block->StraightLines();
     }
     line = m.currentLine;
   }

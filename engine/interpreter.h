@@ -29,6 +29,9 @@ struct PassContext {
   // (bench/runaway_pass_bench measures the rate).
   int64_t statementBudget = kDefaultStatementBudget;
   static constexpr int64_t kDefaultStatementBudget = 50'000'000;
+  // Runs of straight lines take the fast path (engine/straight_run.h); false
+  // runs every statement through the plain path, which tests compare it with.
+  bool straightRuns = true;
   // What a reported error counts against the budget.
   static constexpr int64_t kStatementsPerReport = 100;
 };

@@ -1,11 +1,12 @@
-// The benchmark's generated program (1206 statements of bit logic and word
-// operations) against the same statements compiled as C++: scan after scan, the
-// interpreter must leave every operand and register as the compiled code does.
+// The benchmark's generated programs (the statement mix, the same mix to 10,000
+// statements, and one program per family) against the same statements compiled
+// as C++: scan after scan, the interpreter must leave every operand and register
+// as the compiled code does, on the fast path and on the plain path alike.
 //
-// The compiled reference is written from the interpreter's own rules (it works
-// out the condition codes by the same formulas), so this checks the decoded fast
-// path against a plain statement-by-statement reading of the same rules, not the
-// rules themselves: those are checked by the tables of bit_logic_test.cpp,
+// The compiled references are written from the interpreter's own rules (they
+// work out the condition codes by the same formulas), so this checks the decoded
+// fast paths against a plain statement-by-statement reading of the same rules,
+// not the rules themselves: those are checked by the tables of bit_logic_test.cpp,
 // word_ops_test.cpp, timer_test.cpp and flow_test.cpp.
 #include <gtest/gtest.h>
 
@@ -20,21 +21,29 @@ namespace orvex {
 namespace {
 
 TEST(GeneratedProgram, InterpreterMatchesTheCompiledStatements) {
-  test::Machine m;
-  ParseOptions options;
-  m.store.Register(std::make_unique<BlockRecord>('O', 1, ParseBlockText(bench::kBenchProgram, options)));
-  ASSERT_EQ(m.store.Find('O', 1)->LineCount(), bench::kBenchLines);
-  bench::PrepareMemory(m.mem);
-  auto compiled = std::make_unique<PlcMemory>();
-  bench::PrepareMemory(*compiled);
-  for (uint32_t scan = 0; scan < 50; ++scan) {
-    bench::NextInputs(m.mem, scan);
-    bench::NextInputs(*compiled, scan);
-    m.Cycle();
-    bench::ReferenceScan(*compiled);
-    ASSERT_EQ(bench::FirstDifference(m.mem, *compiled), "") << "after scan " << scan;
+  for (const bench::BenchProgram& program : bench::kBenchPrograms) {
+    for (const bool fast : {true, false}) {
+      SCOPED_TRACE(std::string(program.name) + (fast ? ", fast path" : ", plain path"));
+      test::Machine m;
+      m.engine.straightRuns = fast;
+      for (size_t i = 0; i < program.blockCount; ++i) {
+        const bench::BenchBlock& b = program.blocks[i];
+        m.Add(b.type, b.number, b.text);
+        ASSERT_EQ(m.store.Find(b.type, b.number)->LineCount(), b.lines);
+      }
+      bench::PrepareMemory(m.mem);
+      auto compiled = std::make_unique<PlcMemory>();
+      bench::PrepareMemory(*compiled);
+      for (uint32_t scan = 0; scan < 30; ++scan) {
+        bench::NextInputs(m.mem, scan);
+        bench::NextInputs(*compiled, scan);
+        m.Cycle();
+        program.reference(*compiled);
+        ASSERT_EQ(bench::FirstDifference(m.mem, *compiled), "") << "after scan " << scan;
+      }
+      EXPECT_TRUE(m.host.boxes.empty()) << test::ErrorSummary(m.host);
+    }
   }
-  EXPECT_TRUE(m.host.boxes.empty());
 }
 
 }  // namespace

@@ -1,0 +1,93 @@
+// The straight form of a decoded line: what the execution loop's fast path runs.
+// A line has one when its statement can neither jump nor end a block, cannot
+// fail for any reason decoding can see, and needs nothing beyond the registers,
+// the bracket stack, the input, output and flag bytes and the open data block.
+// Every other line (timers, counters, jumps, calls, block ends, B, statements
+// whose operands have to be checked at run time, lines with a comment error or a
+// breakpoint) runs through the plain path, one statement at a time with every
+// check: that path is the reference, and the straight form only ever leaves the
+// same state as it would.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "blocks/code.h"
+
+namespace orvex {
+
+// The straight operations, the four most common first: the loop reaches them
+// through compares and the rest through a switch.
+enum class StraightKind : uint8_t {
+  Plain,     // no straight form: the plain path runs the line
+  Query,     // U, UN, O, ON of an input, output or flag bit
+  Output,    // =, S, R of an input, output or flag bit
+  Load,      // L of an input, output or flag byte or word, or of a constant
+  Transfer,  // T to an input, output or flag byte or word
+  OpenAnd,   // U(
+  OpenOr,    // O(
+  Close,     // )
+  OrGroup,   // O without operand
+  LoadDataWord,
+  TransferDataWord,
+  AddF,
+  SubF,
+  Compare,   // !=F ><F >F >=F <F <=F, the relation in `flags`
+  WordLogic, // UW OW XOW, the combination in `flags`
+  KEW,
+  KZW,
+  SLW,
+  SRW,
+  D,
+  I,
+  ADD,
+  TAK,
+  Nothing,   // NOP, BLD and *** with valid operands
+};
+
+struct StraightCode {
+  StraightKind kind = StraightKind::Plain;
+  // Query: the bit number; Output: the bit's mask.
+  uint8_t bit = 0;
+  uint8_t flags = 0;
+  // Query: kNegate, kOr. Output: kAssign, kSet, kReset. Load and Transfer:
+  // kWord, kConstant. Compare: CompareOutcomes; WordLogic: CombinationParts.
+  static constexpr uint8_t kNegate = 1, kOr = 2;
+  static constexpr uint8_t kAssign = 1, kSet = 2, kReset = 4;
+  static constexpr uint8_t kWord = 1, kConstant = 2;
+  uint8_t unused = 0;
+  // The operand: the byte's offset from the start of PlcMemory::inputImage
+  // (the input, output and flag areas follow each other, 256 bytes each), a
+  // data word's number, a constant's bits, or a count.
+  uint16_t operand = 0;
+  // How many straight lines follow each other from this one, this one
+  // included, capped at kMaxRun; 0 for a line the plain path runs. The block's
+  // last line never counts, so that the plain path always runs the end of a
+  // block. Kept in step with the line's breakpoint.
+  uint16_t run = 0;
+  static constexpr uint16_t kMaxRun = 0xFFFF;
+};
+static_assert(sizeof(StraightCode) == 8);
+
+// A comparison as the set of outcomes it holds for (Accu2 below, equal to or
+// above Accu1), and a word combination as the parts of the result it takes (the
+// common bits, the differing bits): both run without a branch on the operation.
+enum CompareOutcome : uint8_t { kBelow = 1, kEqual = 2, kAbove = 4 };
+enum CombinationPart : uint8_t { kCommonBits = 1, kDifferingBits = 2 };
+
+// The byte offsets of the three areas a straight operand reaches.
+inline constexpr int kStraightAreaBytes = PlcMemory::kImageBytes;
+static_assert(PlcMemory::kFlagBytes == kStraightAreaBytes);
+
+// The straight form of one line, without its run.
+StraightCode StraightFormOf(const Code& code);
+
+// Fills the runs of every line from the forms and the breakpoints.
+void CountStraightRuns(const std::vector<Code>& codes, std::vector<StraightCode>& straight);
+
+// Recounts the runs after line `index` (0-based) changed its breakpoint: only
+// that line and the ones before it in its run change.
+void RecountStraightRuns(const std::vector<Code>& codes, std::vector<StraightCode>& straight,
+                         size_t index);
+
+}  // namespace orvex
