@@ -28,6 +28,11 @@ foreach(subsystem engine blocks rack status exchange link)
     list(APPEND ORVEX_UI_LAYERS orvex_${subsystem}_ui)
   endif()
 endforeach()
+# The controller's menus choose blocks in the editors' selection dialog and ask
+# the editors' save question before sending.
+if(TARGET orvex_link_ui)
+  target_link_libraries(orvex_link_ui PUBLIC orvex_blocks_ui)
+endif()
 
 # The Modbus TCP server's menu item, on the server's layer.
 orvex_folder_files(exchange/modbus/ui sources headers)
@@ -74,6 +79,9 @@ add_executable(orvex_gui_tests ${ORVEX_GUI_TESTS})
 target_include_directories(orvex_gui_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
 target_link_libraries(orvex_gui_tests PRIVATE orvex_shell_ui Qt6::Test ${ORVEX_ITEM_LIBRARIES})
 target_compile_definitions(orvex_gui_tests PRIVATE ORVEX_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+# The controller menus' tests run the virtual controller as a process.
+target_compile_definitions(orvex_gui_tests PRIVATE ORVEX_PLC_PATH="$<TARGET_FILE:orvex-plc>")
+add_dependencies(orvex_gui_tests orvex-plc)
 add_test(NAME orvex_gui_tests COMMAND orvex_gui_tests)
 set_tests_properties(orvex_gui_tests PROPERTIES
   ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${CMAKE_CURRENT_BINARY_DIR}/tests/ui-config;ORVEX_ITEMS_SHM=gui-tests"

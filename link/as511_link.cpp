@@ -67,10 +67,12 @@ As511Client* As511Link::Connect(int port) {
 
 void As511Link::Abort(int) {
   cancel_ = false;
-  quietUntil_ = LinkClock::now() + as511::kQuietAfterAbort;
   areas_.reset();
   statusOn_ = false;
+  // Without an open line (the device could not be opened) there is nothing to
+  // keep silent, and the next attempt need not wait.
   if (channel_) {
+    quietUntil_ = LinkClock::now() + as511::kQuietAfterAbort;
     std::this_thread::sleep_until(quietUntil_);
     channel_->Discard();
   }

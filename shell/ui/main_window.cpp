@@ -24,6 +24,10 @@
 #include "status/ui/trace_window.h"
 #include "status/ui/status_commands.h"
 #include "shell/ui/server_commands.h"
+#include "link/link_ports.h"
+#include "link/serial_link.h"
+#include "link/serial_link_status.h"
+#include "link/ui/link_commands.h"
 
 namespace orvex {
 
@@ -216,6 +220,7 @@ bool MainWindow::setUp() {
   }
   readSettings();
   prepareDefaultRack();
+  attachControllerLink();
   // The controller's memory is clear: the simulation clears it when it is made.
   // The Modbus TCP server: its menu item and its section of the settings file.
   addCommandTarget(
@@ -235,6 +240,17 @@ bool MainWindow::setUp() {
   // Closed while the about box was shown: there is no event loop yet that the
   // last window's close could end, so the program ends here.
   return !shutDown_;
+}
+
+// The serial link to a real controller, on the devices of [PuertosSerie]: the
+// controller's status window and forcing, the block transfer and the controller
+// commands share it.
+void MainWindow::attachControllerLink() {
+  auto serial = std::make_shared<SerialLink>(ReadLinkPorts(profile_));
+  statusCommands_->setControllerLink(std::make_unique<SerialLinkStatus>(serial));
+  auto commands = std::make_unique<LinkCommands>(*this, *editors_, serial, settings_.serialPort);
+  linkCommands_ = commands.get();
+  addCommandTarget(std::move(commands));
 }
 
 void MainWindow::readSettings() {

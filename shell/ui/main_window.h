@@ -36,6 +36,7 @@ class Services;
 class StepCommands;
 class StatusCommands;
 class ServerCommands;
+class LinkCommands;
 
 struct MainWindowOptions {
   // LUMET.INI; empty for DefaultSettingsPath().
@@ -90,6 +91,8 @@ class MainWindow : public QMainWindow, public Host, public EditorFrame {
   // library of the next calls; a running server keeps running.
   void setServerKind(uint8_t kind);
   ServerCommands* serverCommands() const { return server_; }
+  // Block transfer and controller commands; null until set-up has read the settings.
+  LinkCommands* linkCommands() const { return linkCommands_; }
   const QFont& editorFont() const override { return editorFont_; }
   QWidget* frameWidget() override { return this; }
   Host& host() override { return *this; }
@@ -157,6 +160,7 @@ class MainWindow : public QMainWindow, public Host, public EditorFrame {
   std::optional<CommandState> ownCommandState(int number) const;
   bool createSystemTimer(QTimer& timer, const char* caption);
   void readSettings();
+  void attachControllerLink();
   void prepareDefaultRack();
   bool writeSettings();
   bool closeAll();
@@ -197,6 +201,7 @@ class MainWindow : public QMainWindow, public Host, public EditorFrame {
   // Frame-level targets the Host calls and the rack reach (owned by targets_).
   StepCommands* stepCommands_ = nullptr;
   ModuleCommands* moduleCommands_ = nullptr;
+  LinkCommands* linkCommands_ = nullptr;  // one of targets_, from set-up on
 };
 
 }  // namespace orvex

@@ -49,7 +49,14 @@ class Gui {
     settingsPath = dir.filePath(QStringLiteral("LUMET.INI"));
     if (settingsText) {
       QFile file(settingsPath);
-      if (file.open(QIODevice::WriteOnly)) file.write(settingsText);
+      if (file.open(QIODevice::WriteOnly)) {
+        file.write(settingsText);
+        // The tests never talk to the machine's own serial ports: a port names
+        // a device that does not exist unless a test gives it one.
+        if (!QByteArray(settingsText).contains("[PuertosSerie]"))
+          file.write("\r\n[PuertosSerie]\r\nCOM1=/nonexistent/ttyS0\r\nCOM2=/nonexistent/ttyS1\r\n"
+                     "COM3=/nonexistent/ttyS2\r\nCOM4=/nonexistent/ttyS3\r\n");
+      }
     }
     options.settingsPath = QFile::encodeName(settingsPath).toStdString();
   }

@@ -21,6 +21,7 @@ int RunEditorTests(int argc, char** argv);
 int RunBlockDialogsTests(int argc, char** argv);
 int RunServerTests(int argc, char** argv);
 int RunModbusTests(int argc, char** argv);
+int RunLinkCommandsTests(int argc, char** argv);
 }  // namespace orvex::test
 
 int main(int argc, char** argv) {
@@ -46,5 +47,6 @@ int main(int argc, char** argv) {
   failed += orvex::test::RunBlockDialogsTests(argc, argv);
   failed += orvex::test::RunServerTests(argc, argv);
   failed += orvex::test::RunModbusTests(argc, argv);
+  failed += orvex::test::RunLinkCommandsTests(argc, argv);
   return failed;
 }

@@ -125,9 +125,9 @@ class MainWindowTest : public QObject {
     QVERIFY(gui.action(cmd::kSimulationOn)->isEnabled());
     QVERIFY(!gui.action(cmd::kSimulationOff)->isEnabled());
     QVERIFY(!gui.action(cmd::kStepByStep)->isEnabled());
-    // Commands that nobody handles yet stay greyed.
-    for (int n : {cmd::kAgRun})
-      QVERIFY2(!gui.action(n)->isEnabled(), qPrintable(QString::number(n)));
+    // The controller's menus are answered from set-up on, controller or not.
+    for (int n : {cmd::kSend, cmd::kReceive, cmd::kAgRun, cmd::kAgCompress})
+      QVERIFY2(gui.action(n)->isEnabled(), qPrintable(QString::number(n)));
     QVERIFY(gui.action(cmd::kDigitalModule)->isEnabled());
     QVERIFY(gui.action(cmd::kAnalogModule)->isEnabled());
     // The editors' frame-level commands need no open window.
@@ -170,22 +170,22 @@ class MainWindowTest : public QObject {
     };
     Gui gui;
     gui.start();
-    gui.action(cmd::kAgCompress)->setCheckable(true);
+    gui.action(cmd::kFonts)->setCheckable(true);
     std::vector<QString> log;
-    gui.window->addCommandTarget(std::make_unique<Recorder>(log, QStringLiteral("frame"), cmd::kAgCompress));
-    QVERIFY(gui.action(cmd::kAgCompress)->isEnabled());
-    QVERIFY(!gui.action(cmd::kAgCompress)->isChecked());
-    gui.action(cmd::kAgCompress)->trigger();
+    gui.window->addCommandTarget(std::make_unique<Recorder>(log, QStringLiteral("frame"), cmd::kFonts));
+    QVERIFY(gui.action(cmd::kFonts)->isEnabled());
+    QVERIFY(!gui.action(cmd::kFonts)->isChecked());
+    gui.action(cmd::kFonts)->trigger();
     QCOMPARE(log, std::vector<QString>{QStringLiteral("frame")});
 
-    auto* child = new Child(log, QStringLiteral("child"), cmd::kAgCompress);
+    auto* child = new Child(log, QStringLiteral("child"), cmd::kFonts);
     child->setWidget(new QWidget);
     gui.window->mdiArea()->addSubWindow(child);
     child->show();
     gui.window->mdiArea()->setActiveSubWindow(child);
-    QVERIFY2(gui.action(cmd::kAgCompress)->isChecked(), "the child's state wins");
+    QVERIFY2(gui.action(cmd::kFonts)->isChecked(), "the child's state wins");
     QVERIFY2(gui.action(cmd::kCut)->isEnabled(), "an open editor enables the editor commands");
-    gui.action(cmd::kAgCompress)->trigger();
+    gui.action(cmd::kFonts)->trigger();
     QCOMPARE(log.back(), QStringLiteral("child"));
     QCOMPARE(log.size(), size_t{2});
   }

@@ -1,0 +1,349 @@
+// The Módulos and Autómata menus and the controller's status window against
+// orvex-plc, a virtual controller run as a real process on a pseudo-terminal:
+// blocks sent, listed, received into a new program and deleted, the controller
+// switched, compressed and erased, online status and forcing, and the failures
+// with their messages while the window keeps answering.
+#include <QAbstractButton>
+#include <QDir>
+#include <QLabel>
+#include <QFile>
+#include <QLineEdit>
+#include <QTimer>
+
+#include "blocks/ui/selection_dialog.h"
+#include "link/plc_process.h"
+#include "link/s5d_writer.h"
+#include "link/serial_link.h"
+#include "link/ui/conversion_dialog.h"
+#include "link/ui/link_commands.h"
+#include "status/ui/force_dialog.h"
+#include "status_fixture.h"
+
+namespace orvex::test {
+
+namespace {
+
+constexpr QPoint kDisplayPoint(80, 45);
+constexpr QPoint kGround(150, 88 - 4);
+
+std::string PortSettings(const std::string& device, const std::string& more = kRoomySettings) {
+  return more + "[PuertosSerie]\r\nCOM1=" + device + "\r\n";
+}
+
+// orvex-plc on COM1 and the program with it.
+struct LinkGui {
+  explicit LinkGui(std::vector<std::string> options = {"--fast"}, const std::string& cells = "")
+      : plc(std::move(options)),
+        settings(PortSettings(plc.Device(), cells.empty() ? std::string(kRoomySettings)
+                                                          : StatusSettings(2, 2, cells, "VentanaStatusAG"))),
+        gui(settings.c_str()) {
+    gui.start();
+  }
+  LinkCommands& commands() { return *gui.window->linkCommands(); }
+  QString motorFile(const QString& name) const {
+    return QFileInfo(gui.programPath).absolutePath() + QLatin1Char('/') + name;
+  }
+  void write(const QString& path, const QByteArray& text) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(text);
+  }
+  // Sends the blocks of the motor program that the columns given select.
+  void send(std::vector<int> columns) {
+    gui.services.paths.push_back(gui.programPath);  // the program choice
+    gui.services.dialogScripts.push_back([columns](QDialog& d) {
+      auto& selection = static_cast<SelectionDialog&>(d);
+      for (int c : columns) selection.control(301 + c)->click();
+      return static_cast<int>(QDialog::Accepted);
+    });
+    gui.window->onCommand(cmd::kSend);
+  }
+  QString directory() {
+    gui.window->onCommand(cmd::kAgDirectory);
+    return gui.services.boxes.empty() ? QString() : gui.services.boxes.back().text;
+  }
+  // Ticks, letting the link's thread work, until the condition holds or 5 s pass.
+  template <typename Condition>
+  bool waitFor(Condition condition) {
+    for (int i = 0; i < 250 && !condition(); ++i) {
+      gui.tick();
+      QTest::qWait(20);
+    }
+    return condition();
+  }
+
+  PlcProcess plc;
+  std::string settings;
+  Gui gui;
+};
+
+QString Boxes(const ScriptedServices& services) {
+  QStringList texts;
+  for (const ScriptedServices::Box& box : services.boxes) texts << box.text;
+  return texts.join(QStringLiteral(" | "));
+}
+
+// Counts the timer events the window thread dispatches while a command waits.
+struct EventCounter {
+  EventCounter() {
+    timer.setInterval(2);
+    QObject::connect(&timer, &QTimer::timeout, [this] { ++events; });
+    timer.start();
+  }
+  QTimer timer;
+  int events = 0;
+};
+
+}  // namespace
+
+class LinkCommandsTest : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void blocksGoToTheControllerAndComeBack() {
+    LinkGui g;
+    QVERIFY(!g.plc.Device().empty());
+    g.write(g.motorFile(QStringLiteral("MOTOR.P0A")), "      U E 0.2\r\n      = A 1.1\r\n      BE\r\n");
+    g.write(g.motorFile(QStringLiteral("MOTOR.S01")), "      BE\r\n");
+
+    // The progress window names each block while it goes; events keep coming.
+    QStringList shown;
+    QTimer watch;
+    watch.setInterval(5);
+    connect(&watch, &QTimer::timeout, [&] {
+      if (QDialog* progress = g.commands().progressWindow()) {
+        const QString name = progress->findChild<QLineEdit*>(QStringLiteral("NombreModulo"))->text();
+        if (progress->windowTitle() == QStringLiteral("PC ==> AG") && !shown.contains(name)) shown << name;
+      }
+    });
+    watch.start();
+    g.send({0, 1});
+    watch.stop();
+    QCOMPARE(shown, (QStringList{QStringLiteral("MOTOR.OB1"), QStringLiteral("MOTOR.PB10")}));
+    QVERIFY(!g.commands().progressWindow());
+    QVERIFY2(g.gui.services.boxes.empty(), qPrintable(Boxes(g.gui.services)));
+    QCOMPARE(g.gui.services.waitDepth, 0);
+
+    const QString listed = g.directory();
+    QCOMPARE(g.gui.services.boxes.back().caption, QStringLiteral("Directorio de módulos en AG"));
+    QVERIFY2(listed.contains(QStringLiteral("O  1")) && listed.contains(QStringLiteral("P 10")) &&
+                 listed.contains(QLatin1Char(',')),
+             qPrintable(listed));
+
+    // Received into a new program of another folder.
+    const QString target = g.gui.dir.filePath(QStringLiteral("nuevo"));
+    QDir().mkpath(target);
+    QString source;
+    g.gui.services.dialogScripts.push_back([&](QDialog& d) {
+      auto& dialog = static_cast<ConversionDialog&>(d);
+      source = dialog.findChild<QLabel*>(QStringLiteral("201"))->text();
+      dialog.control(301)->click();
+      dialog.control(302)->click();
+      dialog.edit(202)->setText(target);
+      dialog.edit(203)->setText(QStringLiteral("NUEVO"));
+      dialog.accept();
+      return dialog.result();
+    });
+    const size_t boxes = g.gui.services.boxes.size();
+    g.gui.window->onCommand(cmd::kReceive);
+    QCOMPARE(source, QStringLiteral("Autómata"));
+    QCOMPARE(g.gui.services.boxes.size(), boxes);
+    for (const char* name : {"NUEVO.O01", "NUEVO.P0A"}) {
+      QFile file(target + QLatin1Char('/') + QLatin1String(name));
+      QVERIFY2(file.open(QIODevice::ReadOnly), name);
+      QVERIFY2(file.readAll().contains("BE"), name);
+    }
+
+    // Deleted by the extension of a file named after it.
+    g.gui.services.paths.push_back(target + QStringLiteral("/NUEVO.P0A"));
+    g.gui.window->onCommand(cmd::kEraseBlocks);
+    QCOMPARE(g.gui.services.fileRequests.back().caption, QStringLiteral("Borrado de módulos"));
+    QCOMPARE(g.gui.services.boxes.size(), boxes);
+    QVERIFY(!g.directory().contains(QStringLiteral("P 10")));
+
+    // RUN, STOP, compress and erase answer nothing on success; erased, the
+    // controller lists nothing.
+    const size_t before = g.gui.services.boxes.size();
+    for (int n : {cmd::kAgRun, cmd::kAgStop, cmd::kAgCompress, cmd::kAgErase}) g.gui.window->onCommand(n);
+    QCOMPARE(g.gui.services.boxes.size(), before);
+    QCOMPARE(g.directory(), QString());
+    QVERIFY(g.gui.action(cmd::kSend)->isEnabled());
+  }
+
+  void statusAgFollowsTheControllerAndForcesAFlagWord() {
+    LinkGui g({"--fast"}, "StatusSt1=A 1.0\r\nStatusSt2=MW 10\r\n");
+    g.send({0});
+    g.gui.window->onCommand(cmd::kAgRun);
+    QVERIFY(g.gui.services.boxes.empty());
+    g.gui.window->onCommand(cmd::kAgStatus);
+    AgStatusWindow* status = g.gui.window->statusCommands().agWindow();
+    QVERIFY(status);
+    QTest::mouseClick(status->cell(1), Qt::LeftButton, Qt::NoModifier, kGround);
+    QVERIFY(g.waitFor([&] { return status->windowTitle() == QStringLiteral("STATUS AG : ON"); }));
+    QCOMPARE(status->table()[0].name, std::string("A  001.0"));
+    QCOMPARE(status->table()[0].value, 0.0);
+
+    // The controller's program sets the motor when the start input is forced.
+    g.gui.window->statusCommands().controllerLink().Force({"E  000.0", 1}, 1);
+    QVERIFY(g.waitFor([&] { return status->table()[0].value == 1.0; }));
+
+    g.gui.services.dialogScripts.push_back([](QDialog& d) {
+      auto& force = static_cast<ForceDialog&>(d);
+      force.edit()->setText(QStringLiteral("1234"));
+      force.accept();
+      return force.result();
+    });
+    QTest::mouseClick(status->cell(2), Qt::RightButton, Qt::NoModifier, kDisplayPoint);
+    QVERIFY(g.waitFor([&] { return status->table()[1].value == 1234.0; }));
+    QCOMPARE(g.gui.memory().flagArea[10], 0);  // the simulation's memory is not touched
+
+    // The controller goes away: the caption turns OFF, silently, and the window
+    // keeps answering.
+    g.plc.Stop();
+    EventCounter counter;
+    QVERIFY(g.waitFor([&] { return status->windowTitle() == QStringLiteral("STATUS AG : OFF"); }));
+    QVERIFY(counter.events > 0);
+    QVERIFY(g.gui.services.boxes.empty());
+  }
+
+  void failuresShowTheirMessagesOnceWhileTheWindowAnswers() {
+    struct Case {
+      const char* name;
+      std::vector<std::string> options;
+      int command;
+      QString text;
+      QString caption;
+    };
+    const QString link = QStringLiteral("Comunicación con AG");
+    for (const Case& c : {
+             Case{"nak", {"--fast", "--nak-every", "1"}, cmd::kAgStop,
+                  QStringLiteral("Error al poner en stop"), link},
+             Case{"silent", {"--fast", "--stall-after", "1"}, cmd::kAgRun,
+                  QStringLiteral("Error al poner en RUN"), link},
+             Case{"compress", {"--fast", "--nak-every", "1"}, cmd::kAgCompress,
+                  QStringLiteral("Error al intentar comprimir"), link},
+             Case{"erase", {"--fast", "--nak-every", "1"}, cmd::kAgErase,
+                  QStringLiteral("Error al intentar un borrado total"), link},
+             Case{"directory", {"--fast", "--nak-every", "1"}, cmd::kAgDirectory,
+                  QStringLiteral("Error al pedir directorio"), QStringLiteral("Directorio de módulos en AG")},
+             Case{"receive", {"--fast", "--nak-every", "1"}, cmd::kReceive,
+                  QStringLiteral("Error al pedir directorio de módulos al Autómata."),
+                  QStringLiteral("Directorio de módulos en AG")},
+         }) {
+      LinkGui g(c.options);
+      EventCounter counter;
+      g.gui.window->onCommand(c.command);
+      QCOMPARE(g.gui.services.boxes.size(), size_t{1});
+      QVERIFY2(g.gui.services.boxes[0].text == c.text, c.name);
+      QCOMPARE(g.gui.services.boxes[0].caption, c.caption);
+      QCOMPARE(g.gui.services.waitDepth, 0);
+      QVERIFY2(counter.events > 0, c.name);  // dispatched while the link waited
+    }
+
+    // A block that fails is reported and the next one still goes.
+    {
+      LinkGui g({"--fast"});
+      g.write(g.motorFile(QStringLiteral("MOTOR.P0A")), "      U E 9.9\r\n      BE\r\n");
+      g.write(g.motorFile(QStringLiteral("MOTOR.P0B")), "      U E 0.2\r\n      BE\r\n");
+      g.send({1});
+      QCOMPARE(g.gui.services.boxes.size(), size_t{1});
+      QCOMPARE(g.gui.services.boxes[0].text, QStringLiteral("Error al enviar el módulo PB10"));
+      QCOMPARE(g.gui.services.boxes[0].caption, QStringLiteral("Transferencia de módulos Step5"));
+      QVERIFY(g.directory().contains(QStringLiteral("P 11")));
+    }
+
+    // No device behind the port: the message names it.
+    Gui gui(PortSettings("/nonexistent/orvex-tty").c_str());
+    gui.start();
+    gui.window->onCommand(cmd::kAgRun);
+    QCOMPARE(gui.services.boxes.size(), size_t{1});
+    QVERIFY2(gui.services.boxes[0].text.startsWith(
+                 QStringLiteral("Error al poner en RUN\r\nNo se puede abrir /nonexistent/orvex-tty: ")),
+             qPrintable(gui.services.boxes[0].text));
+  }
+
+  void conversionDialogChecksItsDestination() {
+    ScriptedServices services;
+    BlockDirectory directory;
+    directory.Add('O', 1);
+    directory.Add('D', 10);
+    const QString longSource = QStringLiteral("/home/alumno/practicas/2026/MOTORPRG.S5D");
+    ConversionDialog dialog(services, longSource, directory, {});
+    QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("201"))->text(),
+             QStringLiteral("/home/alumn .. 2026/MOTORPRG.S5D"));
+    QCOMPARE(dialog.control(111)->text(), QStringLiteral("OB  1"));
+    QCOMPARE(dialog.control(141)->text(), QStringLiteral("DB 10"));
+    dialog.show();
+
+    dialog.accept();
+    QCOMPARE(services.boxes.back().text,
+             QStringLiteral("Si no hay ningún módulo seleccionado, no pulsar\r\nAceptar."));
+    QCOMPARE(services.boxes.back().caption, QStringLiteral("Selección de módulos"));
+    dialog.control(111)->click();
+    dialog.edit(202)->setText(QStringLiteral("/tmp/OUT"));
+    dialog.accept();
+    QCOMPARE(services.boxes.back().text, QStringLiteral("Directorio o nombre destino erróneos."));
+    QCOMPARE(services.boxes.back().caption, QStringLiteral("Selección de módulos Step5"));
+    QVERIFY(dialog.isVisible());
+
+    // "Archivo destino" fills the folder and the name without extension.
+    services.paths.push_back(QStringLiteral("/tmp/OUT/X.O01"));
+    dialog.control(403)->click();
+    QCOMPARE(services.fileRequests.back().caption, QStringLiteral("Archivo destino"));
+    QCOMPARE(dialog.edit(203)->text(), QStringLiteral("X"));
+    dialog.accept();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(dialog.destinationDirectory() + dialog.destinationName(), QStringLiteral("/tmp/OUT/X"));
+    QCOMPARE(services.boxes.size(), size_t{2});
+  }
+
+  void s5dBlocksAreListedAndConverted() {
+    Gui gui;
+    gui.start();
+    S5dWriter writer;
+    writer.Add(kMc5TypeDB, 10, {0x0005, 0x1234});
+    writer.Add(kMc5TypeDB, 2, {0x0001});
+    const std::vector<uint8_t> bytes = writer.Bytes();
+    const QString s5d = gui.dir.filePath(QStringLiteral("PRUEBA.S5D"));
+    {
+      QFile file(s5d);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+    }
+    gui.services.paths.push_back(s5d);
+    gui.window->onCommand(cmd::kS5dDirectory);
+    QCOMPARE(gui.services.boxes.back().caption, QStringLiteral("Directorio de módulos en PRUEBA.S5D"));
+    QCOMPARE(gui.services.boxes.back().text, QStringLiteral(" D 10, D  2"));
+
+    gui.services.paths.push_back(s5d);
+    const QString out = gui.dir.path();
+    gui.services.dialogScripts.push_back([&](QDialog& d) {
+      auto& dialog = static_cast<ConversionDialog&>(d);
+      dialog.control(304)->click();
+      dialog.edit(202)->setText(out);
+      dialog.edit(203)->setText(QStringLiteral("CONV"));
+      dialog.accept();
+      return dialog.result();
+    });
+    gui.window->onCommand(cmd::kConvertS5d);
+    QCOMPARE(gui.services.boxes.size(), size_t{1});
+    QVERIFY(QFile::exists(out + QStringLiteral("/CONV.D0A")));
+    QVERIFY(QFile::exists(out + QStringLiteral("/CONV.D02")));
+
+    // Not an S5D file: the directory read fails with its message and no abort.
+    gui.services.paths.push_back(gui.programPath);
+    gui.window->onCommand(cmd::kConvertS5d);
+    QCOMPARE(gui.services.boxes.back().text,
+             QStringLiteral("Error al leer el directorio de módulos para conversión."));
+    QCOMPARE(gui.services.boxes.back().caption, QStringLiteral("Conversión de módulos Step5"));
+  }
+};
+
+int RunLinkCommandsTests(int argc, char** argv) {
+  LinkCommandsTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+}  // namespace orvex::test
+
+#include "link_commands_test.moc"
