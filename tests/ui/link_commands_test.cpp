@@ -10,6 +10,9 @@
 #include <QLineEdit>
 #include <QTimer>
 
+#include "blocks/block_file.h"
+#include "blocks/ui/editor_commands.h"
+#include "blocks/ui/file_editor.h"
 #include "blocks/ui/selection_dialog.h"
 #include "link/plc_process.h"
 #include "link/s5d_writer.h"
@@ -260,6 +263,29 @@ class LinkCommandsTest : public QObject {
     QVERIFY2(gui.services.boxes[0].text.startsWith(
                  QStringLiteral("Error al poner en RUN\r\nNo se puede abrir /nonexistent/orvex-tty: ")),
              qPrintable(gui.services.boxes[0].text));
+  }
+
+  // A changed editor is offered for saving first: Cancel ends the command,
+  // No sends the file as it is and leaves the editor's text unsaved.
+  void sendingAsksToSaveChangedEditors() {
+    Gui gui;
+    gui.start();
+    gui.simulation().ChooseProgram(ProgramFromPath(QFile::encodeName(gui.programPath).toStdString()));
+    FileEditor* editor = gui.window->editorCommands().openEditor(QStringLiteral("MOTOR.O01"), false);
+    QVERIFY(editor);
+    editor->setModified(true);
+
+    gui.services.answers = {mb::kIdCancel};
+    gui.window->onCommand(cmd::kSend);
+    QCOMPARE(gui.services.boxes.size(), size_t{1});
+    QCOMPARE(gui.services.boxes[0].caption, QStringLiteral("Archivo Cambiado"));
+    QVERIFY(!gui.services.dialogs.contains(QStringLiteral("Abrir Módulos")));
+
+    gui.services.answers = {mb::kIdNo};
+    gui.services.dialogScripts.push_back([](QDialog&) { return static_cast<int>(QDialog::Rejected); });
+    gui.window->onCommand(cmd::kSend);
+    QCOMPARE(gui.services.dialogs.back(), QStringLiteral("Abrir Módulos"));
+    QVERIFY(editor->isModified());
   }
 
   void conversionDialogChecksItsDestination() {
