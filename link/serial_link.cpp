@@ -120,8 +120,10 @@ void SerialLink::Abort(int reserved) {
   {
     std::lock_guard lock(mutex_);
     dropped.swap(queue_);
+    // An acquisition that an abort ends reads as failed, so that the status
+    // window switches off rather than show the last values as if they were live.
+    statusFailed_ = polling_;
     polling_ = false;
-    statusFailed_ = false;
   }
   for (auto& [operation, promise] : dropped) promise.set_value(false);
   link_.CancelFlag() = true;

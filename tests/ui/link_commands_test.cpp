@@ -200,6 +200,16 @@ class LinkCommandsTest : public QObject {
     QVERIFY(g.waitFor([&] { return status->table()[1].value == 1234.0; }));
     QCOMPARE(g.gui.memory().flagArea[10], 0);  // the simulation's memory is not touched
 
+    // A failed command's abort ends the acquisition too: the caption says so.
+    g.gui.services.paths.push_back(g.motorFile(QStringLiteral("MOTOR.D63")));
+    g.gui.window->onCommand(cmd::kEraseBlocks);
+    QCOMPARE(g.gui.services.boxes.size(), size_t{1});
+    QCOMPARE(g.gui.services.boxes[0].text, QStringLiteral("Error al borrar"));
+    QVERIFY(g.waitFor([&] { return status->windowTitle() == QStringLiteral("STATUS AG : OFF"); }));
+    g.gui.services.boxes.clear();
+    QTest::mouseClick(status->cell(1), Qt::LeftButton, Qt::NoModifier, kGround);
+    QVERIFY(g.waitFor([&] { return status->windowTitle() == QStringLiteral("STATUS AG : ON"); }));
+
     // The controller goes away: the caption turns OFF, silently, and the window
     // keeps answering.
     g.plc.Stop();
