@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
 #include <QTimer>
 #include <chrono>
 #include <cstdio>

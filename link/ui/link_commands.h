@@ -43,7 +43,8 @@ class LinkCommands : public QObject, public CommandTarget {
   const LinkContext& context() const { return context_; }
   // True while a command waits for the link.
   bool busy() const { return busy_; }
-  // The progress window of sending, while it is shown, and its block name field.
+  // The progress window of sending while it is shown; its field "NombreModulo"
+  // names the block on its way.
   QDialog* progressWindow() const { return progress_; }
 
   void send();
