@@ -8,6 +8,7 @@
 
 #include "blocks/block_selection.h"
 #include "blocks/print_layout.h"
+#include "blocks/ui/selection_grid.h"
 
 class QAbstractButton;
 class QCheckBox;
@@ -39,15 +40,13 @@ class SelectionDialog : public QDialog {
   void accept() override;
 
  private:
-  void addColumn(int column, QGridLayout* grid);
-  void showColumn(int column);
   void addPrintOptions(QVBoxLayout* layout);
 
   Kind kind_;
   Services& services_;
   BlockSelection selection_;
   PrintOptions options_;
-  std::array<std::array<QRadioButton*, BlockSelection::kRows>, BlockSelection::kColumns> rows_{};
+  SelectionGrid grid_;
 };
 
 }  // namespace orvex

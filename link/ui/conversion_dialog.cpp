@@ -10,20 +10,13 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "blocks/ui/selection_art.h"
+#include "blocks/ui/selection_grid.h"
 #include "platform/host.h"
 #include "platform/ui/services.h"
 
 namespace orvex {
 
 namespace {
-
-QPushButton* ArtButton(QWidget* parent, int number, SelectionArt art, const QString& text) {
-  auto* button = new QPushButton(SelectionIcon(art), text, parent);
-  button->setObjectName(QString::number(number));
-  button->setAutoDefault(false);
-  return button;
-}
 
 constexpr int kEditLength = 80;
 
@@ -37,7 +30,11 @@ QString ShortSourceText(const QString& source) {
 ConversionDialog::ConversionDialog(Services& services, const QString& source,
                                    const BlockDirectory& directory, const QString& destinationStart,
                                    QWidget* parent)
-    : QDialog(parent), services_(services), selection_(directory), destinationStart_(destinationStart) {
+    : QDialog(parent),
+      services_(services),
+      selection_(directory),
+      destinationStart_(destinationStart),
+      grid_(this, selection_, services) {
   setObjectName(QStringLiteral("CONVDLGS5D"));
   setWindowTitle(QStringLiteral("Conversión de archivos S5D"));
   auto* layout = new QVBoxLayout(this);
@@ -49,9 +46,7 @@ ConversionDialog::ConversionDialog(Services& services, const QString& source,
   sourceRow->addWidget(shown, 1);
   layout->addLayout(sourceRow);
 
-  auto* grid = new QGridLayout;
-  for (int k = 0; k < BlockSelection::kColumns; ++k) addColumn(k, grid);
-  layout->addLayout(grid);
+  layout->addLayout(grid_.layout());
 
   auto* destination = new QGridLayout;
   folder_ = new QLineEdit(this);
@@ -68,9 +63,9 @@ ConversionDialog::ConversionDialog(Services& services, const QString& source,
   layout->addLayout(destination);
 
   auto* buttons = new QHBoxLayout;
-  QPushButton* ok = ArtButton(this, 401, SelectionArt::Check, QStringLiteral("Aceptar"));
-  QPushButton* cancel = ArtButton(this, 402, SelectionArt::Cross, QStringLiteral("Cancelar"));
-  QPushButton* file = ArtButton(this, 403, SelectionArt::Folder, QStringLiteral("Archivo destino"));
+  QPushButton* ok = SelectionButton(this, 401, SelectionArt::Check, QStringLiteral("Aceptar"));
+  QPushButton* cancel = SelectionButton(this, 402, SelectionArt::Cross, QStringLiteral("Cancelar"));
+  QPushButton* file = SelectionButton(this, 403, SelectionArt::Folder, QStringLiteral("Archivo destino"));
   connect(ok, &QPushButton::clicked, this, &ConversionDialog::accept);
   connect(cancel, &QPushButton::clicked, this, &ConversionDialog::reject);
   connect(file, &QPushButton::clicked, this, &ConversionDialog::chooseDestination);
@@ -78,49 +73,6 @@ ConversionDialog::ConversionDialog(Services& services, const QString& source,
   buttons->addWidget(cancel);
   buttons->addWidget(file);
   layout->addLayout(buttons);
-  for (int k = 0; k < BlockSelection::kColumns; ++k) showColumn(k);
-}
-
-void ConversionDialog::addColumn(int k, QGridLayout* grid) {
-  static const char* const kBags[] = {"OBs", "PBs", "FBs", "DBs"};
-  QPushButton* up = ArtButton(this, 101 + 2 * k, SelectionArt::PageUp, {});
-  QPushButton* down = ArtButton(this, 102 + 2 * k, SelectionArt::PageDown, {});
-  grid->addWidget(up, 0, k);
-  connect(up, &QPushButton::clicked, this, [this, k] {
-    if (!selection_.PageUp(k)) return services_.beep();
-    showColumn(k);
-  });
-  for (int r = 0; r < BlockSelection::kRows; ++r) {
-    auto* row = new QRadioButton(this);
-    row->setObjectName(QString::number(111 + 10 * k + r));
-    row->setAutoExclusive(false);
-    row->setFont(QFont(QStringLiteral("monospace")));
-    grid->addWidget(row, 1 + r, k);
-    rows_[static_cast<size_t>(k)][static_cast<size_t>(r)] = row;
-    connect(row, &QRadioButton::clicked, this, [this, k, r] {
-      selection_.ClickRow(k, r);
-      showColumn(k);
-    });
-  }
-  grid->addWidget(down, 6, k);
-  connect(down, &QPushButton::clicked, this, [this, k] {
-    if (!selection_.PageDown(k)) return services_.beep();
-    showColumn(k);
-  });
-  QPushButton* bag = ArtButton(this, 301 + k, SelectionArt::Bag, QString::fromLatin1(kBags[k]));
-  grid->addWidget(bag, 7, k);
-  connect(bag, &QPushButton::clicked, this, [this, k] {
-    selection_.SelectColumn(k);
-    showColumn(k);
-  });
-}
-
-void ConversionDialog::showColumn(int k) {
-  for (int r = 0; r < BlockSelection::kRows; ++r) {
-    QRadioButton* row = rows_[static_cast<size_t>(k)][static_cast<size_t>(r)];
-    row->setText(QString::fromStdString(selection_.RowText(k, r)));
-    row->setChecked(selection_.RowChecked(k, r));
-  }
 }
 
 // The file may be new: the dialog only picks a folder and a name.

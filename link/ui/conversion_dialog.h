@@ -9,6 +9,7 @@
 #include <array>
 
 #include "blocks/block_selection.h"
+#include "blocks/ui/selection_grid.h"
 
 class QLabel;
 class QLineEdit;
@@ -44,8 +45,6 @@ class ConversionDialog : public QDialog {
   void accept() override;
 
  private:
-  void addColumn(int column, QGridLayout* grid);
-  void showColumn(int column);
   void chooseDestination();
 
   Services& services_;
@@ -53,7 +52,7 @@ class ConversionDialog : public QDialog {
   QString destinationStart_;
   QLineEdit* folder_ = nullptr;
   QLineEdit* name_ = nullptr;
-  std::array<std::array<QRadioButton*, BlockSelection::kRows>, BlockSelection::kColumns> rows_{};
+  SelectionGrid grid_;
 };
 
 }  // namespace orvex
