@@ -87,26 +87,30 @@ std::vector<StatementLine> ParseBlockText(std::string_view text, ParseOptions& o
   for (const std::string& raw : SplitLines(text)) {
     std::string line = raw.substr(0, kMaxLineLength);
     if (line.empty()) continue;
+    // The line as typed tells its role; only a statement that the formatter
+    // rewrites is parsed again.
     ParseOptions probeOptions = options;
-    const LineRole role = roles.Classify(ParseStatementLine(line, probeOptions));
-    if (options.autoSyntax) {
-      if (role == LineRole::Statement) {
-        // A rewritten line starts with its label right-aligned in seven
-        // columns, or with the empty label "      :" that the parse gives a line
-        // without label anyway. Formatted with that padding, the line would be
-        // wider than the first time and lose the end of a long comment to the
-        // cut at every switch-on; the parse skips the blanks, so they go first,
-        // and the empty label of a statement goes too.
-        const size_t first = std::min(line.find_first_not_of(" \t"), line.size());
-        const size_t next = line.find_first_not_of(" \t", first + 1);
-        const bool emptyLabel = first < line.size() && line[first] == ':' &&
-                                next != std::string::npos && line[next] != ';';
-        line.erase(0, emptyLabel ? first + 1 : first);
-        line = StatementFormatter(line);
-        if (line.size() > kMaxLineLength) line.resize(kMaxLineLength);
-      }
+    StatementLine parsed = ParseStatementLine(line, probeOptions);
+    const LineRole role = roles.Classify(parsed);
+    if (options.autoSyntax && role == LineRole::Statement) {
+      // A rewritten line starts with its label right-aligned in seven
+      // columns, or with the empty label "      :" that the parse gives a line
+      // without label anyway. Formatted with that padding, the line would be
+      // wider than the first time and lose the end of a long comment to the
+      // cut at every switch-on; the parse skips the blanks, so they go first,
+      // and the empty label of a statement goes too.
+      const size_t first = std::min(line.find_first_not_of(" \t"), line.size());
+      const size_t next = line.find_first_not_of(" \t", first + 1);
+      const bool emptyLabel = first < line.size() && line[first] == ':' &&
+                              next != std::string::npos && line[next] != ';';
+      line.erase(0, emptyLabel ? first + 1 : first);
+      line = StatementFormatter(line);
+      if (line.size() > kMaxLineLength) line.resize(kMaxLineLength);
+      parsed = ParseStatementLine(line, options);
+    } else {
+      options = probeOptions;
     }
-    lines.push_back(ParseStatementLine(line, options));
+    lines.push_back(std::move(parsed));
     if (role != LineRole::Statement && role != LineRole::FormalOperand)
       lines.back() = ParameterLineForm(lines.back(), options);
     roles.Accept(lines.back(), role);
