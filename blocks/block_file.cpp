@@ -75,8 +75,10 @@ std::vector<std::string> SplitLines(std::string_view text) {
   return lines;
 }
 
-std::vector<StatementLine> ParseBlockText(std::string_view text, ParseOptions& options,
-                                          std::string* rewritten) {
+namespace {
+
+std::vector<StatementLine> ParseBlockTextOnce(std::string_view text, ParseOptions& options,
+                                              std::string* rewritten) {
   std::vector<StatementLine> lines;
   // The header and parameter lines of FBs are no statements, and the formatter
   // would take some of them apart (DW 3 as the statement D); statements on
@@ -136,6 +138,26 @@ std::vector<StatementLine> ParseBlockText(std::string_view text, ParseOptions& o
       *rewritten += shown;
       *rewritten += "\r\n";
     }
+  }
+  return lines;
+}
+
+}  // namespace
+
+std::vector<StatementLine> ParseBlockText(std::string_view text, ParseOptions& options,
+                                          std::string* rewritten) {
+  std::vector<StatementLine> lines = ParseBlockTextOnce(text, options, rewritten);
+  // With automatic syntax the rewritten text goes back into the editor, and
+  // the next switch-on reads it: the block holds what that reading gives. A
+  // line that its columns lengthened lost the end of its comment; formatting
+  // it again can cut it once more, so the text is read until it stays.
+  for (int round = 0; rewritten && options.autoSyntax && round < 3; ++round) {
+    ParseOptions again = options;
+    std::string next;
+    lines = ParseBlockTextOnce(*rewritten, again, &next);
+    options = again;
+    if (next == *rewritten) break;
+    *rewritten = std::move(next);
   }
   return lines;
 }
