@@ -225,8 +225,15 @@ void RunPass(PassContext& e, Host& host) {
     if (++executed > budget) [[unlikely]]
       m.errorCode = kErrCycleTime;
 
-    const bool straightOn =
-        m.errorCode == kErrNone && m.currentLine == next && m.currentBlock == block && next <= count;
+    // Only jumps, calls, block ends and statements on formal operands move the
+    // line or the block; for every other statement the loop does not read them
+    // back. The read-back waits for the statement's stores, and a data-word
+    // store finds its address late (bench/runaway_pass_bench,
+    // BM_RunawayOverDataBlocks: 130M statements/s with the read-back on every
+    // statement, 246-251M without).
+    const bool mayMove = InFamily<Family::Flow>(c.op) || c.op == Op::Formal;
+    const bool straightOn = m.errorCode == kErrNone && next <= count &&
+                            (!mayMove || (m.currentLine == next && m.currentBlock == block));
     if (straightOn) [[likely]] {
       m.resumeLine = next;
       if (!m.simulationRunning || m.stepHalt) return;
