@@ -43,18 +43,6 @@ class LinkPlcTest : public ::testing::Test {
   fs::path dir_;
 };
 
-// Statement fields without comments, one line each.
-std::string Statements(std::string_view text) {
-  ParseOptions options;
-  std::string out;
-  for (StatementLine l : ParseBlockText(text, options)) {
-    if (!l.operation) continue;
-    l.comment.reset();
-    out += RenderStatementLine(l, options) + "\n";
-  }
-  return out;
-}
-
 // A file service whose writes fail as a full disk fails them.
 class FailingWrites : public FileService {
  public:
@@ -125,7 +113,8 @@ TEST_F(LinkPlcTest, EveryOperation) {
   // Blocks come back as the statements and data words they were sent as.
   const std::string back = (dir_ / "BACK.O01").string();
   ASSERT_TRUE(link.ReceiveBlock(1, back, "O01")) << link.LastError();
-  EXPECT_EQ(Statements(*FileService::Current().Read(back)), Statements(*FileService::Current().Read(motor)));
+  EXPECT_EQ(test::Statements(*FileService::Current().Read(back)),
+            test::Statements(*FileService::Current().Read(motor)));
   ASSERT_TRUE(link.ReceiveBlock(1, (dir_ / "BACK.D02").string(), "D02")) << link.LastError();
   EXPECT_EQ(*FileService::Current().Read(dir_ / "BACK.D02"), "   0:  KH = 0005\r\n   1:  KH = FFFE\r\n   2:  KH = 0000\r\n");
 

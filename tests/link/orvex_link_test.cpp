@@ -74,17 +74,6 @@ class OrvexLinkTest : public ::testing::Test {
   fs::path dir_;
 };
 
-std::string Statements(std::string_view text) {
-  ParseOptions options;
-  std::string out;
-  for (StatementLine l : ParseBlockText(text, options)) {
-    if (!l.operation) continue;
-    l.comment.reset();
-    out += RenderStatementLine(l, options) + "\n";
-  }
-  return out;
-}
-
 TEST_F(OrvexLinkTest, TheMotorExampleFromSendingToErasing) {
   test::PlcProcess plc;
   const std::string dev = plc.Device();
@@ -109,7 +98,8 @@ TEST_F(OrvexLinkTest, TheMotorExampleFromSendingToErasing) {
 
   const std::string back = (dir_ / "BACK.O01").string();
   ASSERT_EQ(Link(dev, {"receive", "O01", back}).status, 0);
-  EXPECT_EQ(Statements(*FileService::Current().Read(back)), Statements(*FileService::Current().Read(motor)));
+  EXPECT_EQ(test::Statements(*FileService::Current().Read(back)),
+            test::Statements(*FileService::Current().Read(motor)));
 
   ASSERT_EQ(Link(dev, {"delete", "O01"}).status, 0);
   EXPECT_EQ(Link(dev, {"dir"}).out, "");
@@ -148,7 +138,7 @@ TEST_F(OrvexLinkTest, InputsFromAScriptAndBlocksFromAnS5DFile) {
   EXPECT_EQ(o.out, "PB  3\n");
   const std::string out = (dir_ / "X.P03").string();
   ASSERT_EQ(Link("/dev/null", {"s5d-convert", s5d, "P03", out}).status, 0);
-  EXPECT_EQ(Statements(*FileService::Current().Read(out)), Statements(pb3));
+  EXPECT_EQ(test::Statements(*FileService::Current().Read(out)), test::Statements(pb3));
 }
 
 // Every fault of the virtual controller, and a device that is none, ends with

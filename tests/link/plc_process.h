@@ -7,9 +7,27 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "blocks/block_file.h"
+#include "blocks/statement_line.h"
+
 namespace orvex::test {
+
+// The statement fields of a block text without comments, one line each: what
+// survives a trip to the controller and back.
+inline std::string Statements(std::string_view text) {
+  ParseOptions options;
+  std::string out;
+  for (StatementLine l : ParseBlockText(text, options)) {
+    if (!l.operation) continue;
+    l.comment.reset();
+    out += RenderStatementLine(l, options) + "\n";
+  }
+  return out;
+}
+
 
 class PlcProcess {
  public:
