@@ -37,20 +37,23 @@ StraightCode BitForm(const Code& c) {
     case Op::UN:
     case Op::O:
     case Op::ON:
-      s.kind = StraightKind::Query;
+      s.kind = c.op == Op::U || c.op == Op::UN ? StraightKind::QueryAnd : StraightKind::QueryOr;
       s.bit = static_cast<uint8_t>(c.bitNumber);
-      s.flags = static_cast<uint8_t>((c.op == Op::UN || c.op == Op::ON ? StraightCode::kNegate : 0) |
-                                     (c.op == Op::O || c.op == Op::ON ? StraightCode::kOr : 0));
+      s.flags = c.op == Op::UN || c.op == Op::ON ? 1 : 0;
       return s;
     case Op::Assign:
     case Op::S:
-    case Op::R:
+    case Op::R: {
+      // = writes the Rlo into the bit, S sets it and R clears it when the Rlo
+      // is 1: as masks, the bit is cleared (=, or R with an Rlo of 1), then set
+      // (= and S with an Rlo of 1).
+      const auto mask = static_cast<uint8_t>(1u << c.bitNumber);
       s.kind = StraightKind::Output;
-      s.bit = static_cast<uint8_t>(1u << c.bitNumber);
-      s.flags = c.op == Op::Assign ? StraightCode::kAssign
-                : c.op == Op::S    ? StraightCode::kSet
-                                   : StraightCode::kReset;
+      s.bit = c.op == Op::R ? 0 : mask;
+      s.flags = c.op == Op::Assign ? mask : 0;
+      s.clearMask = c.op == Op::R ? mask : 0;
       return s;
+    }
     default:
       return {};
   }
@@ -64,7 +67,7 @@ StraightCode LoadTransferForm(const Code& c) {
     return Form(load ? StraightKind::Load : StraightKind::Transfer, DirectOffset(c, c.whole),
                 (c.direct & Code::kDirectWord) ? StraightCode::kWord : 0);
   if (load && c.direct == Code::kDirectConstant)
-    return Form(StraightKind::Load, static_cast<uint16_t>(c.resolved), StraightCode::kConstant);
+    return Form(StraightKind::LoadConstant, static_cast<uint16_t>(c.resolved));
   if (c.area == Area::DW && HasBothTokens(c) && !c.wholeError && c.whole >= 0 &&
       c.whole <= InfoOf(Area::DW).last)
     return Form(load ? StraightKind::LoadDataWord : StraightKind::TransferDataWord,

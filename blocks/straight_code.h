@@ -16,14 +16,19 @@
 
 namespace orvex {
 
-// The straight operations, the four most common first: the loop reaches them
-// through compares and the rest through a switch.
+// The straight operations, the six most common first: the loop reaches them
+// through compares and the rest through a switch. Each of the six has one body
+// without a branch on its line's fields: in a long program the processor
+// cannot learn which line comes next, and every such branch would be one more
+// to mispredict.
 enum class StraightKind : uint8_t {
   Plain,     // no straight form: the plain path runs the line
-  Query,     // U, UN, O, ON of an input, output or flag bit
+  QueryAnd,  // U, UN of an input, output or flag bit
+  QueryOr,   // O, ON of an input, output or flag bit
   Output,    // =, S, R of an input, output or flag bit
-  Load,      // L of an input, output or flag byte or word, or of a constant
+  Load,      // L of an input, output or flag byte or word
   Transfer,  // T to an input, output or flag byte or word
+  LoadConstant,
   OpenAnd,   // U(
   OpenOr,    // O(
   Close,     // )
@@ -47,15 +52,15 @@ enum class StraightKind : uint8_t {
 
 struct StraightCode {
   StraightKind kind = StraightKind::Plain;
-  // Query: the bit number; Output: the bit's mask.
+  // Queries: the bit number. Output: the bits an Rlo of 1 sets (=, S).
   uint8_t bit = 0;
+  // Queries: 1 for UN and ON. Output: the bits cleared whatever the Rlo (=).
+  // Load and Transfer: kWord. Compare: CompareOutcomes; WordLogic:
+  // CombinationParts.
   uint8_t flags = 0;
-  // Query: kNegate, kOr. Output: kAssign, kSet, kReset. Load and Transfer:
-  // kWord, kConstant. Compare: CompareOutcomes; WordLogic: CombinationParts.
-  static constexpr uint8_t kNegate = 1, kOr = 2;
-  static constexpr uint8_t kAssign = 1, kSet = 2, kReset = 4;
-  static constexpr uint8_t kWord = 1, kConstant = 2;
-  uint8_t unused = 0;
+  static constexpr uint8_t kWord = 1;
+  // Output: the bits an Rlo of 1 clears (R).
+  uint8_t clearMask = 0;
   // The operand: the byte's offset from the start of PlcMemory::inputImage
   // (the input, output and flag areas follow each other, 256 bytes each), a
   // data word's number, a constant's bits, or a count.

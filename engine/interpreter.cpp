@@ -190,7 +190,9 @@ void RunPass(PassContext& e, Host& host) {
       // A run stops before the block's last line, so the line after it is in the
       // block; the statement that exceeds the budget is left to the plain path.
       const int limit = static_cast<int>(std::min<int64_t>(straight[line - 1].run, budget - executed));
-      const int done = straight::Run(m, &straight[line - 1], limit);
+      const StraightCode* first = &straight[line - 1];
+      const int done =
+          count >= e.longBlockLines ? straight::RunLong(m, first, limit) : straight::Run(m, first, limit);
       executed += done;
       line += done;
       if (done > 0) {

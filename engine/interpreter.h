@@ -32,6 +32,13 @@ struct PassContext {
   // Runs of straight lines take the fast path (engine/straight_run.h); false
   // runs every statement through the plain path, which tests compare it with.
   bool straightRuns = true;
+  // Blocks of at least this many lines run their straight lines through the
+  // loop built for long blocks (engine/straight_run.h). On the machine it was
+  // measured on, generated programs with a random mix ran faster through the
+  // jump table up to about 5,500 lines and through the compares from about
+  // 7,000 lines (bench/interpreter_bench).
+  int longBlockLines = kDefaultLongBlockLines;
+  static constexpr int kDefaultLongBlockLines = 6000;
   // What a reported error counts against the budget.
   static constexpr int64_t kStatementsPerReport = 100;
 };

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "blocks/straight_code.h"
 #include "engine/plc_memory.h"
@@ -34,6 +35,20 @@ inline uint16_t Pack(NestingKind kind, uint8_t saved) {
 constexpr uint16_t kSentinel = static_cast<uint16_t>(static_cast<unsigned>(NestingKind::OpenAnd) << 8);
 constexpr uint16_t kPendingOrKind = static_cast<uint16_t>(static_cast<unsigned>(NestingKind::PendingOr) << 8);
 inline bool IsPendingOr(uint16_t entry) { return (entry & 0xFF00) == kPendingOrKind; }
+
+// The queries and outputs look only at whether the top entry is a pending "O"
+// and at its saved Rlo; the loop keeps both in one register: 2 | saved Rlo for a
+// pending "O" on top, 0 for anything else.
+inline unsigned PendingOf(uint16_t top) { return IsPendingOr(top) ? 2u | (top & 1u) : 0u; }
+
+// Resolving a pending "O" leaves no pending "O" on top: the only statement that
+// pushes one (O without operand) resolves the one on top first, so none lies
+// directly on another. The loop relies on that and checks it on entry.
+inline bool PendingOnPending(const std::vector<NestingEntry>& stack) {
+  for (size_t k = 1; k < stack.size(); ++k)
+    if (stack[k].kind == NestingKind::PendingOr && stack[k - 1].kind == NestingKind::PendingOr) return true;
+  return false;
+}
 
 // The condition codes travel packed in one register: Cc1, Cc0 and Ov in bits
 // 0, 1 and 2.
@@ -61,6 +76,14 @@ inline uint16_t Combine(uint8_t parts, uint16_t a2, uint16_t a1) {
   return static_cast<uint16_t>(common | differing);
 }
 
+// Hides from the compiler what the compares before it learnt about `kind`:
+// otherwise it merges the chain of compares and the switch behind it into one
+// jump table, an indirect jump for every line.
+inline StraightKind Opaque(StraightKind& kind) {
+  asm("" : "+r"(kind));
+  return kind;
+}
+
 // Runs the straight lines lines[0..limit) (limit at most lines[0].run) and
 // answers how many ran. It stops early before a line whose operation the
 // straight form cannot finish from the state it meets (a full bracket stack, a
@@ -68,103 +91,108 @@ inline uint16_t Combine(uint8_t parts, uint16_t a2, uint16_t a1) {
 // leaving everything as it was for that line: the plain path then runs it and
 // reports its error.
 //
-// Kept out of RunPass: inlined there, it would take up the room the compiler
-// gives RunPass for inlining the plain path's operations.
-[[gnu::noinline]] inline int Run(PlcMemory& m, const StraightCode* lines, int limit) {
+// The common operations are told apart by compares, each with a body that
+// computes with masks instead of branching on its line's fields; the others by
+// a switch. The body is compiled twice (engine/straight_run.cpp): Run, where
+// the switch is a jump table, and RunLong, where it is a tree of compares. The
+// processor learns the jump table's targets as long as it can learn the whole
+// block, which is the faster way; past a few thousand lines it mispredicts
+// most of them, while it still learns most compares
+// (PassContext::longBlockLines).
+[[gnu::always_inline]] inline int RunLines(PlcMemory& m, const StraightCode* lines, int limit) {
+  if (PendingOnPending(m.nestingStack)) [[unlikely]]
+    return 0;
   uint8_t* const bytes = m.inputImage.data();
   DataBlock* const db = m.dataBlockList.Find(m.currentDb);
   int16_t* const words = db ? db->words.data() : nullptr;
   const size_t wordCount = db ? db->words.size() : 0;
 
-  int16_t a1 = m.accu1;
-  int16_t a2 = m.accu2;
-  uint8_t rlo = m.rlo;
-  uint8_t fq = m.firstQuery;
-  uint8_t sb = m.scanBit;
+  unsigned a1 = static_cast<uint16_t>(m.accu1);
+  unsigned a2 = static_cast<uint16_t>(m.accu2);
+  unsigned rlo = m.rlo;
+  unsigned fq = m.firstQuery;
+  unsigned sb = m.scanBit;
   unsigned cc = Codes(m.cc1, m.cc0, m.ov);
 
-  // [0] the sentinel, [depth] the top entry, which is also kept in `top`: the
-  // queries and outputs look at it all the time.
+  // [0] the sentinel, [depth] the top entry.
   uint16_t stack[PlcMemory::kMaxNesting + 1];
   stack[0] = kSentinel;
   size_t depth = 0;
   for (const NestingEntry& e : m.nestingStack) stack[++depth] = Pack(e.kind, e.savedRlo);
-  uint16_t top = stack[depth];
-  const auto push = [&](uint16_t entry) {
-    stack[++depth] = entry;
-    top = entry;
-  };
-
-  // The pending "O" on top, if any, is resolved: its saved Rlo goes to ScanBit
-  // and is ORed into Rlo (PopPendingOr), without a branch on the data.
-  const auto resolvePending = [&](bool orQuery) {
-    const bool pop = orQuery && IsPendingOr(top);
-    const auto saved = static_cast<uint8_t>(top);
-    sb = pop ? saved : sb;
-    rlo = static_cast<uint8_t>(rlo | (pop ? saved : 0));
-    if (pop) [[unlikely]]
-      top = stack[--depth];
-  };
+  unsigned pending = PendingOf(stack[depth]);
 
   const StraightCode* const end = lines + limit;
   const StraightCode* line = lines;
   for (; line != end; ++line) {
     const StraightCode& s = *line;
-    const StraightKind kind = s.kind;
-    if (kind == StraightKind::Query) {
-      // bit::Query
-      const auto bit = static_cast<uint8_t>((bytes[s.operand] >> s.bit) & 1);
-      const bool orQuery = (s.flags & StraightCode::kOr) != 0;
-      sb = bit;
-      const auto b = static_cast<uint8_t>(bit ^ (s.flags & StraightCode::kNegate));
-      const auto combined = static_cast<uint8_t>(orQuery ? (rlo | b) : (rlo & b));
-      rlo = fq ? b : combined;
+    StraightKind kind = s.kind;
+    if (kind == StraightKind::QueryAnd) {
+      // bit::Query for U and UN.
+      const unsigned x = (bytes[s.operand] >> s.bit) & 1u;
+      const unsigned b = x ^ s.flags;
+      rlo = (rlo | fq) & b;  // b alone as the first query
+      sb = x;
       fq = 0;
-      resolvePending(orQuery);
-    } else if (kind == StraightKind::Output) {
-      // bit::DirectOutput
+    } else if (Opaque(kind) == StraightKind::QueryOr) {
+      // bit::Query for O and ON, which also resolves a pending "O": its saved
+      // Rlo goes to ScanBit and is ORed in (with no pending "O", `pending` is 0).
+      const unsigned x = (bytes[s.operand] >> s.bit) & 1u;
+      const unsigned b = x ^ s.flags;
+      const unsigned pop = pending >> 1;
+      rlo = (rlo & (fq ^ 1u)) | b | (pending & 1u);  // b alone as the first query
+      sb = x ^ ((x ^ pending) & pop);
+      fq = 0;
+      depth -= pop;
+      pending = 0;
+    } else if (Opaque(kind) == StraightKind::Output) {
+      // bit::DirectOutput, after resolving a pending "O".
+      const unsigned pop = pending >> 1;
+      sb ^= (sb ^ pending) & pop;
+      rlo |= pending & 1u;
+      depth -= pop;
+      pending = 0;
       fq = 1;
-      resolvePending(true);
       uint8_t& byte = bytes[s.operand];
-      const uint8_t mask = s.bit;
-      const uint8_t r = rlo ? mask : 0;
-      const uint8_t clear = (s.flags & StraightCode::kAssign) ? mask : (s.flags & StraightCode::kReset) ? r : 0;
-      const uint8_t set = (s.flags & StraightCode::kReset) ? 0 : r;
-      byte = static_cast<uint8_t>((byte & ~clear) | set);
-    } else if (kind == StraightKind::Load) {
-      // word::DirectLoad
-      const bool constant = (s.flags & StraightCode::kConstant) != 0;
-      const bool isWord = (s.flags & StraightCode::kWord) != 0;
-      const size_t n = constant ? 0 : s.operand;
-      const unsigned high = bytes[n];
-      const unsigned low = bytes[n + (isWord ? 1 : 0)];
-      const auto memory = static_cast<int16_t>(isWord ? (high << 8 | low) : high);
+      const unsigned ifOne = 0u - rlo;
+      const unsigned clear = s.flags | (s.clearMask & ifOne);
+      byte = static_cast<uint8_t>((byte & ~clear) | (s.bit & ifOne));
+    } else if (Opaque(kind) == StraightKind::Load) {
+      // word::DirectLoad: a byte is the high byte shifted by 0 with no low byte.
+      const unsigned word = s.flags & StraightCode::kWord;
+      const unsigned high = bytes[s.operand];
+      const unsigned low = bytes[s.operand + word];
       a2 = a1;
-      a1 = constant ? static_cast<int16_t>(s.operand) : memory;
-    } else if (kind == StraightKind::Transfer) {
-      // word::DirectTransfer
-      const bool isWord = (s.flags & StraightCode::kWord) != 0;
-      const auto a = static_cast<uint16_t>(a1);
-      bytes[s.operand] = static_cast<uint8_t>(isWord ? a >> 8 : a);
-      bytes[s.operand + (isWord ? 1 : 0)] = static_cast<uint8_t>(a);
+      a1 = (high << (8 * word)) | (low & (0u - word) & 0xFFu);
+    } else if (Opaque(kind) == StraightKind::Transfer) {
+      // word::DirectTransfer: a byte writes the low byte twice to the same place.
+      const unsigned word = s.flags & StraightCode::kWord;
+      bytes[s.operand] = static_cast<uint8_t>(a1 >> (8 * word));
+      bytes[s.operand + word] = static_cast<uint8_t>(a1);
+    } else if (Opaque(kind) == StraightKind::LoadConstant) {
+      a2 = a1;
+      a1 = s.operand;
     } else {
+      Opaque(kind);
+      const auto i1 = static_cast<int16_t>(a1);
+      const auto i2 = static_cast<int16_t>(a2);
       switch (kind) {
         case StraightKind::OpenAnd:
         case StraightKind::OpenOr:
           // bit::Open: a bracket at the start of a logic string saves the
           // neutral value of its combination.
           if (depth >= PlcMemory::kMaxNesting) goto stop;
-          push(kind == StraightKind::OpenAnd ? Pack(NestingKind::OpenAnd, fq ? 1 : rlo)
-                                             : Pack(NestingKind::OpenOr, fq ? 0 : rlo));
+          stack[++depth] = kind == StraightKind::OpenAnd ? Pack(NestingKind::OpenAnd, fq ? 1 : rlo)
+                                                         : Pack(NestingKind::OpenOr, fq ? 0 : rlo);
+          pending = 0;
           fq = 1;
           break;
         case StraightKind::Close: {
           // bit::Close; an empty stack or a pending "O" on top is an error.
-          if (depth == 0 || IsPendingOr(top)) goto stop;
-          const uint16_t entry = top;
-          top = stack[--depth];
+          if (depth == 0 || pending) goto stop;
+          const uint16_t entry = stack[depth--];
+          pending = PendingOf(stack[depth]);
           fq = 0;
-          const auto saved = static_cast<uint8_t>(entry);
+          const unsigned saved = entry & 0xFFu;
           if ((entry >> 8) == static_cast<unsigned>(NestingKind::OpenAnd))
             rlo &= saved;
           else
@@ -174,67 +202,72 @@ inline uint16_t Combine(uint8_t parts, uint16_t a2, uint16_t a1) {
         case StraightKind::OrGroup:
           // bit::CloseAndGroup
           if (depth >= PlcMemory::kMaxNesting) goto stop;
-          resolvePending(true);
-          push(Pack(NestingKind::PendingOr, rlo));
+          rlo |= pending & 1u;
+          if (pending) {
+            sb = pending & 1u;
+            --depth;
+          }
+          stack[++depth] = Pack(NestingKind::PendingOr, static_cast<uint8_t>(rlo));
+          pending = 2u | rlo;
           fq = 1;
           break;
         case StraightKind::LoadDataWord:
           if (s.operand >= wordCount) goto stop;
           a2 = a1;
-          a1 = words[s.operand];
+          a1 = static_cast<uint16_t>(words[s.operand]);
           break;
         case StraightKind::TransferDataWord:
           if (s.operand >= wordCount) goto stop;
-          words[s.operand] = a1;
+          words[s.operand] = i1;
           break;
         case StraightKind::AddF:
-        case StraightKind::SubF:
+        case StraightKind::SubF: {
           // One body for both: the fewer places the dispatch jumps to, the
           // better the processor predicts it.
-          cc = Arithmetic(kind == StraightKind::AddF ? int32_t{a1} + int32_t{a2} : int32_t{a2} - int32_t{a1}, a1);
+          int16_t r;
+          const int32_t exact = kind == StraightKind::AddF ? int32_t{i1} + int32_t{i2} : int32_t{i2} - int32_t{i1};
+          cc = Arithmetic(exact, r);
+          a1 = static_cast<uint16_t>(r);
           break;
+        }
         case StraightKind::Compare:
           // word::Comparison
-          rlo = Holds(s.flags, a2, a1) ? 1 : 0;
+          rlo = Holds(s.flags, i2, i1) ? 1 : 0;
           fq = 0;
-          cc = Codes(a2 > a1, a2 < a1, false);
+          cc = Codes(i2 > i1, i2 < i1, false);
           break;
         case StraightKind::WordLogic: {
           // word::WordLogic
-          const uint16_t r = Combine(s.flags, static_cast<uint16_t>(a2),
-                                     static_cast<uint16_t>(a1));
-          a1 = static_cast<int16_t>(r);
+          const uint16_t r = Combine(s.flags, static_cast<uint16_t>(a2), static_cast<uint16_t>(a1));
+          a1 = r;
           cc = Codes(r != 0, false, false);
           break;
         }
         case StraightKind::KEW:
-          a1 = static_cast<int16_t>(~static_cast<uint16_t>(a1));
+          a1 = ~a1 & 0xFFFFu;
           break;
         case StraightKind::KZW: {
           // ExecKZW: Ov for 0, both codes for -32768.
-          const int32_t v = -int32_t{a1};
-          a1 = static_cast<int16_t>(static_cast<uint16_t>(v));
+          const int32_t v = -int32_t{i1};
+          a1 = static_cast<uint16_t>(v);
           cc = Codes(v > 0 && v != 32768, v < 0 || v == 32768, v == 0 || v == 32768);
           break;
         }
         case StraightKind::SLW:
-        case StraightKind::SRW: {
-          const auto a = static_cast<uint16_t>(a1);
-          a1 = static_cast<int16_t>(static_cast<uint16_t>(kind == StraightKind::SLW ? a << s.operand : a >> s.operand));
+        case StraightKind::SRW:
+          a1 = (kind == StraightKind::SLW ? a1 << s.operand : a1 >> s.operand) & 0xFFFFu;
           break;
-        }
         case StraightKind::D:
         case StraightKind::I: {
-          const auto a = static_cast<uint16_t>(a1);
           const int step = kind == StraightKind::I ? s.operand : -s.operand;
-          a1 = static_cast<int16_t>((a & 0xFF00) | ((a + step) & 0xFF));
+          a1 = (a1 & 0xFF00u) | ((a1 + step) & 0xFFu);
           break;
         }
         case StraightKind::ADD:
-          a1 = static_cast<int16_t>(static_cast<uint16_t>(a1 + s.operand));
+          a1 = (a1 + s.operand) & 0xFFFFu;
           break;
         case StraightKind::TAK: {
-          const int16_t a = a1;
+          const unsigned a = a1;
           a1 = a2;
           a2 = a;
           break;
@@ -247,8 +280,8 @@ inline uint16_t Combine(uint8_t parts, uint16_t a2, uint16_t a1) {
     }
   }
 stop:
-  m.accu1 = a1;
-  m.accu2 = a2;
+  m.accu1 = static_cast<int16_t>(a1);
+  m.accu2 = static_cast<int16_t>(a2);
   m.rlo = rlo;
   m.firstQuery = fq;
   m.scanBit = sb;
@@ -262,6 +295,11 @@ stop:
   }
   return static_cast<int>(line - lines);
 }
+
+// RunLines, in units of their own: inlined in RunPass, they would take up the
+// room the compiler gives RunPass for inlining the plain path's operations.
+int Run(PlcMemory& m, const StraightCode* lines, int limit);
+int RunLong(PlcMemory& m, const StraightCode* lines, int limit);
 
 }  // namespace straight
 

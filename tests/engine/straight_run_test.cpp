@@ -110,7 +110,8 @@ class ProgramMaker {
   std::mt19937 rng_;
 };
 
-void Prepare(test::Machine& m, const std::string& main, const std::string& sub, int64_t budget, bool fast) {
+void Prepare(test::Machine& m, const std::string& main, const std::string& sub, int64_t budget, bool fast,
+             int longBlockLines) {
   m.Main(main);
   m.Add('P', 2, sub);
   m.mem.dataBlockList.Create(2, 40);
@@ -118,9 +119,14 @@ void Prepare(test::Machine& m, const std::string& main, const std::string& sub, 
   for (int i = 0; i < 40; ++i) m.mem.flagArea[static_cast<size_t>(i)] = static_cast<uint8_t>(i * 37 + 11);
   m.engine.statementBudget = budget;
   m.engine.straightRuns = fast;
+  m.engine.longBlockLines = longBlockLines;
 }
 
-TEST(StraightRuns, LeaveTheStateThePlainPathLeaves) {
+// Both builds of the run loop: the one for ordinary blocks and, with every
+// block counted as long, the one for long blocks.
+class StraightRunsBoth : public testing::TestWithParam<int> {};
+
+TEST_P(StraightRunsBoth, LeaveTheStateThePlainPathLeaves) {
   for (uint32_t seed = 1; seed <= 400; ++seed) {
     ProgramMaker make(seed);
     const std::string main = make.Block(3 + make.Below(60));
@@ -128,8 +134,8 @@ TEST(StraightRuns, LeaveTheStateThePlainPathLeaves) {
     const int64_t budget = make.Budget();
     test::Machine fast;
     test::Machine plain;
-    Prepare(fast, main, sub, budget, true);
-    Prepare(plain, main, sub, budget, false);
+    Prepare(fast, main, sub, budget, true, GetParam());
+    Prepare(plain, main, sub, budget, false, GetParam());
     for (int pass = 0; pass < 12; ++pass) {
       const uint8_t input = static_cast<uint8_t>(make.Below(256));
       fast.mem.inputImage[static_cast<size_t>(pass % 4)] = input;
@@ -147,6 +153,11 @@ TEST(StraightRuns, LeaveTheStateThePlainPathLeaves) {
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Loops, StraightRunsBoth, testing::Values(PassContext::kDefaultLongBlockLines, 0),
+                         [](const testing::TestParamInfo<int>& info) {
+                           return std::string(info.param == 0 ? "LongBlocks" : "OrdinaryBlocks");
+                         });
 
 // A breakpoint set or cleared on a line in the middle of a run takes effect
 // at once: the run now ends before it, and a cleared one no longer stops.

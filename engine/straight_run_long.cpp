@@ -1,0 +1,9 @@
+// The run loop for long blocks: the same body built without jump tables, so
+// that its switch is a tree of compares.
+#include "engine/straight_run.h"
+
+namespace orvex::straight {
+
+int RunLong(PlcMemory& m, const StraightCode* lines, int limit) { return RunLines(m, lines, limit); }
+
+}  // namespace orvex::straight
