@@ -163,6 +163,8 @@ StraightCode StraightFormOf(const Code& c) {
 
 namespace {
 
+// Whether line i can be in a run, from its form as decoded: the lines out of
+// runs keep no form (below).
 bool Eligible(const std::vector<Code>& codes, const std::vector<StraightCode>& straight, size_t i) {
   return i + 1 < codes.size() && straight[i].kind != StraightKind::Plain && !codes[i].commentError &&
          !codes[i].breakpoint;
@@ -174,16 +176,25 @@ uint16_t RunAt(const std::vector<Code>& codes, const std::vector<StraightCode>& 
   return static_cast<uint16_t>(std::min<int>(StraightCode::kMaxRun, 1 + after));
 }
 
+// A line out of runs reads as Plain, so that the loop stops at the line after
+// a run without counting (engine/straight_run.h).
+void KeepFormInRun(StraightCode& s) {
+  if (s.run == 0) s = StraightCode{};
+}
+
 }  // namespace
 
 void CountStraightRuns(const std::vector<Code>& codes, std::vector<StraightCode>& straight) {
   for (size_t i = straight.size(); i-- > 0;) straight[i].run = RunAt(codes, straight, i);
+  for (StraightCode& s : straight) KeepFormInRun(s);
 }
 
 void RecountStraightRuns(const std::vector<Code>& codes, std::vector<StraightCode>& straight,
                          size_t index) {
   if (index >= straight.size()) return;
+  straight[index] = StraightFormOf(codes[index]);
   straight[index].run = RunAt(codes, straight, index);
+  KeepFormInRun(straight[index]);
   for (size_t i = index; i-- > 0 && Eligible(codes, straight, i);) straight[i].run = RunAt(codes, straight, i);
 }
 

@@ -5,6 +5,8 @@
 
 namespace orvex::straight {
 
-int Run(PlcMemory& m, const StraightCode* lines, int limit) { return RunLines(m, lines, limit); }
+int Run(PlcMemory& m, const StraightCode* lines, int limit) {
+  return ToRunEnd(lines, limit) ? RunLines<true>(m, lines, limit) : RunLines<false>(m, lines, limit);
+}
 
 }  // namespace orvex::straight

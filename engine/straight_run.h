@@ -99,6 +99,10 @@ inline StraightKind Opaque(StraightKind& kind) {
 // block, which is the faster way; past a few thousand lines it mispredicts
 // most of them, while it still learns most compares
 // (PassContext::longBlockLines).
+//
+// A run ends before a line out of runs, whose form is Plain: when the limit is
+// the whole run (kToRunEnd), the loop needs no count of its own and stops there.
+template <bool kToRunEnd>
 [[gnu::always_inline]] inline int RunLines(PlcMemory& m, const StraightCode* lines, int limit) {
   if (PendingOnPending(m.nestingStack)) [[unlikely]]
     return 0;
@@ -123,7 +127,7 @@ inline StraightKind Opaque(StraightKind& kind) {
 
   const StraightCode* const end = lines + limit;
   const StraightCode* line = lines;
-  for (; line != end; ++line) {
+  for (; kToRunEnd || line != end; ++line) {
     const StraightCode& s = *line;
     StraightKind kind = s.kind;
     if (kind == StraightKind::QueryAnd) {
@@ -300,6 +304,12 @@ stop:
 // room the compiler gives RunPass for inlining the plain path's operations.
 int Run(PlcMemory& m, const StraightCode* lines, int limit);
 int RunLong(PlcMemory& m, const StraightCode* lines, int limit);
+
+// Whether the limit takes the run to its end, at a line out of runs (a run of
+// kMaxRun may go on).
+inline bool ToRunEnd(const StraightCode* lines, int limit) {
+  return limit == lines[0].run && limit < StraightCode::kMaxRun;
+}
 
 }  // namespace straight
 

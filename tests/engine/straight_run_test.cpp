@@ -159,6 +159,26 @@ INSTANTIATE_TEST_SUITE_P(Loops, StraightRunsBoth, testing::Values(PassContext::k
                            return std::string(info.param == 0 ? "LongBlocks" : "OrdinaryBlocks");
                          });
 
+// A run's count stops at StraightCode::kMaxRun lines while the straight lines
+// go on: the watchdog still ends the pass at the statement the plain path ends it.
+TEST(StraightRuns, StopAtTheBudgetBeyondTheLongestCountedRun) {
+  std::string text;
+  for (int i = 0; i < 70'000; ++i) text += "I 1\n";
+  text += "BE";
+  for (const int64_t budget : {int64_t{66'000}, int64_t{StraightCode::kMaxRun} + 3}) {
+    test::Machine fast;
+    test::Machine plain;
+    for (test::Machine* m : {&fast, &plain}) {
+      m->Main(text);
+      m->engine.statementBudget = budget;
+      m->engine.straightRuns = m == &fast;
+      m->Cycle();
+    }
+    ASSERT_EQ(fast.host.boxes.size(), 1u) << budget;
+    EXPECT_EQ(State(fast), State(plain)) << budget;
+  }
+}
+
 // A breakpoint set or cleared on a line in the middle of a run takes effect
 // at once: the run now ends before it, and a cleared one no longer stops.
 TEST(StraightRuns, FollowBreakpointChanges) {
