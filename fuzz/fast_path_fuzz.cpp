@@ -1,5 +1,6 @@
 // The decoded direct path against the checked path: the same program, once as
-// decoded and once with every operand checked at run time, run from the same
+// decoded (its straight runs in either build of the run loop) and once with
+// every operand checked at run time, run from the same
 // inputs for a few cycles, must leave the same controller state and report the
 // same errors after every cycle.
 #include "blocks/block_file.h"
@@ -84,10 +85,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider input(data, size);
   const std::vector<uint8_t> inputs = input.ConsumeBytes<uint8_t>(16);
   const int cycles = input.ConsumeIntegralInRange(1, 8);
+  // Either build of the run loop: the one for long blocks with every block
+  // counted as long.
+  const bool longLoop = input.ConsumeBool();
   const std::string text = input.ConsumeRemainingBytesAsString();
 
   Run direct(text, false);
   Run checked(text, true);
+  if (longLoop) direct.engine.longBlockLines = 0;
   for (int c = 0; c < cycles; ++c) {
     for (size_t n = 0; n < inputs.size(); ++n) {
       direct.mem.inputImage[n] = inputs[n] ^ static_cast<uint8_t>(c);
