@@ -28,7 +28,7 @@ enum class StraightKind : uint8_t {
   Output,    // =, S, R of an input, output or flag bit
   Load,      // L of an input, output or flag byte or word
   Transfer,  // T to an input, output or flag byte or word
-  LoadConstant,
+  LoadConstant,  // L of a constant
   OpenAnd,   // U(
   OpenOr,    // O(
   Close,     // )
@@ -66,9 +66,10 @@ struct StraightCode {
   // data word's number, a constant's bits, or a count.
   uint16_t operand = 0;
   // How many straight lines follow each other from this one, this one
-  // included, capped at kMaxRun; 0 for a line the plain path runs. The block's
-  // last line never counts, so that the plain path always runs the end of a
-  // block. Kept in step with the line's breakpoint.
+  // included, capped at kMaxRun; 0 for a line the plain path runs, whose form
+  // is then Plain, so that the run loop stops there. The block's last line
+  // never counts, so that the plain path always runs the end of a block. Kept
+  // in step with the line's breakpoint.
   uint16_t run = 0;
   static constexpr uint16_t kMaxRun = 0xFFFF;
 };

@@ -111,6 +111,8 @@ template <bool kToRunEnd>
   int16_t* const words = db ? db->words.data() : nullptr;
   const size_t wordCount = db ? db->words.size() : 0;
 
+  // The accumulators as their 16 bits; Rlo, FirstQuery and ScanBit are 0 or 1,
+  // so that 0 - rlo is a mask of all bits or none.
   unsigned a1 = static_cast<uint16_t>(m.accu1);
   unsigned a2 = static_cast<uint16_t>(m.accu2);
   unsigned rlo = m.rlo;
