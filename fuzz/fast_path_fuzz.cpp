@@ -1,8 +1,8 @@
 // The decoded direct path against the checked path: the same program, once as
 // decoded (its straight runs in either build of the run loop) and once with
-// every operand checked at run time, run from the same
-// inputs for a few cycles, must leave the same controller state and report the
-// same errors after every cycle.
+// every operand checked at run time, run from the same inputs for a few cycles,
+// must leave the same controller state and report the same errors after every
+// cycle.
 #include "blocks/block_file.h"
 #include "engine/interpreter.h"
 #include "engine/timers.h"
