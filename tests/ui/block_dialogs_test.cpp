@@ -306,9 +306,11 @@ class BlockDialogsTest : public QObject {
     const QString second = pages[1];
     QVERIFY2(has(first, QStringLiteral("Pag\\s+1/2")), qPrintable(first));
     QVERIFY(has(first, date));
-    QVERIFY(first.contains(QStringLiteral("PRUEBA: Módulo OB   1")));
-    QVERIFY(first.contains(QStringLiteral("PRUEBA: Módulo PB   1")));
-    QVERIFY(first.indexOf(QStringLiteral("OB   1")) < first.indexOf(QStringLiteral("PB   1")));
+    const QRegularExpression obTitle(QStringLiteral("PRUEBA:\\s+Módulo\\s+OB\\s+1"));
+    const QRegularExpression pbTitle(QStringLiteral("PRUEBA:\\s+Módulo\\s+PB\\s+1"));
+    QVERIFY2(first.contains(obTitle), qPrintable(first));
+    QVERIFY(first.contains(pbTitle));
+    QVERIFY(first.indexOf(obTitle) < first.indexOf(pbTitle));
     QVERIFY(has(first, QStringLiteral("\\s1\\.\\s+:\\s+U\\s+E\\s+0\\.0")));
     QVERIFY(has(first, QStringLiteral("\\s5\\.\\s+:\\s+BE")));
     QVERIFY(has(first, QStringLiteral("\\s57\\.\\s+:\\s+L\\s+KF\\s+57")));
