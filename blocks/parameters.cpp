@@ -107,7 +107,7 @@ Class ClassOf(const FormalParameter& f) {
 }
 
 // The statements on formal operands (the class "cc" of the instruction table,
-// the timer starts and counts, and SPA, SPB for block parameters), and the
+// the timer starts and counts, and A, SPA, SPB for block parameters), and the
 // statement each runs as on an actual operand of each class; None where the
 // class does not fit. SVZ, SSV and SAR start a timer or set and count a
 // counter; RB resets a bit, RD a timer or counter; LW loads a constant.
@@ -143,6 +143,7 @@ constexpr FormalStatement kFormalStatements[] = {
     {"ZV", {X, X, X, X, X, Op::ZV}},
     {"ZR", {X, X, X, X, X, Op::ZR}},
     {"FR", {X, X, X, X, Op::FR, Op::FR}},
+    {"A", {X, X, X, Op::A, X, X}},
     {"SPA", {X, X, X, Op::SPA, X, X}},
     {"SPB", {X, X, X, Op::SPB, X, X}},
     {"B", {X, Op::B, X, Op::B, X, X}},

@@ -127,12 +127,14 @@ void ExecFormal(PassContext& e, const Code& c) {
   k.op = FormalOp(c);
   k.commentError = false;
   k.breakpoint = false;
-  // B on a block parameter opens the data block or calls the block; SPA and SPB
-  // call it, and cannot jump to a data block.
+  // A opens a data block passed as a block parameter, as A DB n does; B opens
+  // it too, or calls any other block; SPA and SPB call a block, and cannot jump
+  // to a data block.
   if (k.area == Area::DB) {
-    if (k.op != Op::B) return Fail(m, kErrParamOperation);
+    if (k.op != Op::B && k.op != Op::A) return Fail(m, kErrParamOperation);
     k.op = Op::A;
   } else if (CallType(k.area)) {
+    if (k.op == Op::A) return Fail(m, kErrParamOperation);
     if (k.op == Op::B) k.op = Op::SPA;
     if (!BlockCallFits(e, k)) return;
   }

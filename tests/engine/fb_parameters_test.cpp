@@ -75,7 +75,7 @@ std::string Snapshot(const PlcMemory& m) {
   for (int i = 0; i < 4; ++i) out << int{m.outputImage[static_cast<size_t>(i)]} << ' ';
   for (int i = 0; i < 40; ++i) out << int{m.flagArea[static_cast<size_t>(i)]} << ' ';
   out << "accu " << m.accu1 << ' ' << m.accu2 << " rlo " << int{m.rlo} << " cc " << int{m.cc1}
-      << int{m.cc0} << int{m.ov} << " z3 " << m.counterTable[3].value;
+      << int{m.cc0} << int{m.ov} << " z3 " << m.counterTable[3].value << " db " << m.currentDb;
   if (const TimerRecord* t = m.timerList.Find(4))
     out << " t4 " << t->value << ' ' << int{t->running} << ' ' << static_cast<int>(t->state);
   if (const DataBlock* db = m.dataBlockList.Find(3))
@@ -148,6 +148,10 @@ TEST(FbParameters, FormalOperandsRunAsTheirActualOperands) {
        "U E 0.0\nSPB PB 2\nSPA PB 2\nSPA PB 2"},
       {"B opens a data-block parameter", "B =DB\nL KF 77\nT DW 1\nL DW 1\nT MW 18",
        "A DB 3\nL KF 77\nT DW 1\nL DW 1\nT MW 18"},
+      {"A opens a data-block parameter", "A =DB\nL KF 77\nT DW 1\nSPA =BLK\nL DW 1\nT MW 18",
+       "A DB 3\nL KF 77\nT DW 1\nSPA PB 2\nL DW 1\nT MW 18"},
+      {"A spaced, and as printed after a colon", "A = DB\nL KF 5\nT DW 2\n:A  =DB\nL DW 2\nT MW 18",
+       "A DB 3\nL KF 5\nT DW 2\n:A  DB 3\nL DW 2\nT MW 18"},
       {"B on a word parameter", "L KB 3\nT =W\nB =W\nU E 0.0\n= =Q",
        "L KB 3\nT MW 10\nB MW 10\nU E 0.0\n= A 1.0"},
       {"the formatter's form of = =", "U =IN\n==  Q", "U E 0.0\n= A 1.0"},
@@ -317,6 +321,11 @@ TEST(FbParameters, Errors) {
        "23 FB1:2"},
       {"a call of a data block", "BEZ :P E/A/D/B/T/Z: B\nSPA =P\nBE", "SPA FB 1\nP :DB 3\nBE",
        "23 FB1:2"},
+      {"A on a block parameter naming a program block", "BEZ :P E/A/D/B/T/Z: B\nA =P\nBE",
+       "SPA FB 1\nP :PB 3\nBE", "23 FB1:2"},
+      {"A on a block parameter naming an FB", "BEZ :P E/A/D/B/T/Z: B\nA =P\nBE", "SPA FB 1\nP :FB 2\nBE",
+       "23 FB1:2"},
+      {"A on a word parameter", "BEZ :P E/A/D/B/T/Z: E W\nA =P\nBE", "SPA FB 1\nP :MW 2\nBE", "23 FB1:2"},
       {"a block parameter naming an FB with parameters", "BEZ :P E/A/D/B/T/Z: B\nSPA =P\nBE",
        "SPA FB 1\nP :FB 2\nBE", "18 FB1:2", "BEZ :Q E/A/D/B/T/Z: T\nBE"},
       {"a range error of the actual operand", "BEZ :P E/A/D/B/T/Z: E BI\nU =P\nBE",
