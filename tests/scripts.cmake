@@ -34,6 +34,12 @@ add_test(NAME script.invocation
     -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/script-work/invocation
     -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/invocation.cmake)
 
+add_test(NAME script.help
+  COMMAND ${CMAKE_COMMAND}
+    -DPROGRAM=$<TARGET_FILE:orvex-run>
+    "-DEXPECT=^usage: orvex-run .*--realtime.*trace save FILE"
+    -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/help_option.cmake)
+
 add_test(NAME script.trace_files
   COMMAND ${CMAKE_COMMAND}
     -DRUNNER=$<TARGET_FILE:orvex-run>

@@ -22,6 +22,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -68,10 +69,36 @@ bool ReadableFile(const std::string& path) {
   return std::ifstream(path, std::ios::binary).is_open();
 }
 
-void PrintUsage() {
-  std::fprintf(stderr,
-               "usage: orvex-run [--ini FILE] [--modbus [ADDRESS:]PORT] [--realtime] PROGRAM "
-               "[SCRIPT]\n");
+constexpr const char* kUsage =
+    "usage: orvex-run [--ini FILE] [--modbus [ADDRESS:]PORT] [--realtime] PROGRAM [SCRIPT]\n";
+
+void PrintUsage() { std::fputs(kUsage, stderr); }
+
+// --help: the usage and what the options and the script's commands are.
+void PrintHelp() {
+  std::fputs(kUsage, stdout);
+  std::fputs(
+      "\n"
+      "Runs PROGRAM (its main block file, e.g. examples/motor/MOTOR.O01) on the simulated\n"
+      "controller without windows, one command a line from SCRIPT or standard input.\n"
+      "\n"
+      "options:\n"
+      "  --ini FILE                the settings file (default ~/.config/orvex/LUMET.INI)\n"
+      "  --modbus [ADDRESS:]PORT   serve the operands over Modbus TCP (address 127.0.0.1)\n"
+      "  --realtime                ticks follow the clock, 50 ms each\n"
+      "  -h, --help                show this help and exit\n"
+      "\n"
+      "commands:\n"
+      "  on, off, stop, run, tick [N], wait SECONDS, serve\n"
+      "  set OPERAND VALUE, print OPERAND, expect OPERAND VALUE\n"
+      "  config SLOT KIND PARAM, scroll SLOT CHANNEL POSITION, answer yes|no|cancel|retry|ok\n"
+      "  step on|off, next [N], resume, break BLOCK LINE, print STEP,\n"
+      "  set RLO|CC0|CC1|OV 0|1, set ACCU1|ACCU2 VALUE\n"
+      "  trace OPERAND..., trace off, trace save FILE (.vcd or .svg, relative to the\n"
+      "  directory orvex-run was started in)\n"
+      "\n"
+      "exit status: 0 when every expect held, 1 when one failed, 2 for a usage error.\n",
+      stdout);
 }
 
 // A host without windows: message boxes are printed and answered from the
@@ -541,6 +568,15 @@ class Runner {
       const uint32_t from = trace_.FirstTick(), to = trace_.NextTick();
       const std::string bytes =
           *format == TraceFormat::Vcd ? TraceVcd(trace_, from, to) : TraceSvg(trace_, from, to);
+      // Only into a folder that is there: the file service would create a
+      // missing one, and a mistyped path would leave folders behind.
+      const std::filesystem::path folder = std::filesystem::path(w[2]).parent_path();
+      std::error_code ec;
+      if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
+        const std::errc why = std::filesystem::exists(folder, ec) ? std::errc::not_a_directory
+                                                                  : std::errc::no_such_file_or_directory;
+        return Usage(line, "cannot write " + w[2] + ": " + std::make_error_code(why).message());
+      }
       const WriteResult written = FileService::Current().Write(w[2], bytes);
       if (!written) return Usage(line, "cannot write " + w[2] + ": " + written.reason);
       return true;
@@ -577,6 +613,10 @@ int main(int argc, char** argv) {
   std::optional<std::pair<std::string, int>> modbusAt;
   bool realtime = false;
   while (!args.empty()) {
+    if (args[0] == "--help" || args[0] == "-h") {
+      PrintHelp();
+      return 0;
+    }
     if (args.size() >= 2 && args[0] == "--ini") {
       ini = args[1];
     } else if (args.size() >= 2 && args[0] == "--modbus") {

@@ -76,6 +76,22 @@ expect_run(trace_save_nothing 2 "line 1: nothing traced" ${ini} ${program}
            "@script:trace save out.vcd\n")
 expect_run(trace_save_over_a_folder 2 "line 3: cannot write folder.vcd: " ${ini} ${program}
            "@script:trace E 0.0\ntick\ntrace save folder.vcd\n")
+# A missing folder is reported and not made.
+expect_run(trace_save_into_a_missing_folder 2
+           "line 3: cannot write missing/deeper/out.vcd: No such file or directory" ${ini} ${program}
+           "@script:trace E 0.0\ntick\ntrace save missing/deeper/out.vcd\n")
+if(EXISTS ${WORK_DIR}/missing)
+  set(failures "${failures}\ntrace_save_into_a_missing_folder: the folder was created")
+endif()
+file(WRITE ${WORK_DIR}/plain.txt "")
+expect_run(trace_save_under_a_file 2 "line 3: cannot write plain.txt/out.svg: Not a directory" ${ini}
+           ${program} "@script:trace E 0.0\ntick\ntrace save plain.txt/out.svg\n")
+# Relative to the directory orvex-run was started in, not the program's.
+file(MAKE_DIRECTORY ${WORK_DIR}/here)
+expect_run(trace_save_relative 0 "^$" ${ini} ${program} "@script:trace E 0.0\ntick\ntrace save here/out.vcd\n")
+if(NOT EXISTS ${WORK_DIR}/here/out.vcd)
+  set(failures "${failures}\ntrace_save_relative: no here/out.vcd in the starting directory")
+endif()
 
 if(failures)
   message(FATAL_ERROR "orvex-run invocations:${failures}")
