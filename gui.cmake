@@ -87,6 +87,11 @@ set_tests_properties(orvex_gui_tests PROPERTIES
   ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${CMAKE_CURRENT_BINARY_DIR}/tests/ui-config;ORVEX_ITEMS_SHM=gui-tests"
   TIMEOUT 120)
 
+# --help needs no display.
+add_test(NAME orvex_help
+  COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:orvex> "-DEXPECT=--ini <FICHERO>.*--program <FICHERO>"
+    -P ${CMAKE_CURRENT_SOURCE_DIR}/tests/scripts/help_option.cmake)
+
 # The editor's speed on a long block: opening it and typing into it.
 if(ORVEX_BENCH)
   find_package(benchmark REQUIRED)
