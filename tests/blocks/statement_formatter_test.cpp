@@ -155,6 +155,7 @@ TEST(StatementFormatter, GluedProgramParsesLikeTheSpacedOne) {
       "LKF+100\r\n"
       "TMW10\r\n"
       "SPA=M001\r\n"
+      "      :     ;Kommentar\r\n"
       "BE\r\n";
   const char* spaced =
       "M001: U E 0.0\r\n"
@@ -163,6 +164,7 @@ TEST(StatementFormatter, GluedProgramParsesLikeTheSpacedOne) {
       "L KF +100\r\n"
       "T MW 10\r\n"
       "SPA = M001\r\n"
+      "      :     ;Kommentar\r\n"  // a comment line keeps its empty label
       "BE\r\n";
 
   ParseOptions plain;

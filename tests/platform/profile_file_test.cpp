@@ -207,5 +207,31 @@ TEST_F(ProfileFolder, SaveReplacesTheOldFileThroughALink) {
   EXPECT_EQ(Read(dir / "real.ini"), "[S]\r\nK=3\r\n");
 }
 
+// A replaced file keeps its permissions, not those the temporary file was made
+// with; through a link, the file it names keeps them.
+TEST_F(ProfileFolder, ReplacedFileKeepsItsMode) {
+  const struct {
+    const char* name;
+    fs::perms mode;
+    bool throughLink;
+  } cases[] = {
+      {"0740", static_cast<fs::perms>(0740), false},
+      {"0600", static_cast<fs::perms>(0600), false},
+      {"0604 through a link", static_cast<fs::perms>(0604), true},
+  };
+  for (const auto& c : cases) {
+    const fs::path real = dir / "real.ini", link = dir / "link.ini";
+    fs::remove(real);
+    fs::remove(link);
+    Write(real, "[S]\r\nK=1\r\n");
+    fs::permissions(real, c.mode);
+    if (c.throughLink) fs::create_symlink(real, link);
+    const char* name = c.name;
+    ASSERT_TRUE(FileService::Current().Write(c.throughLink ? link : real, "[S]\r\nK=2\r\n")) << name;
+    EXPECT_EQ(Read(real), "[S]\r\nK=2\r\n") << name;
+    EXPECT_EQ(fs::status(real).permissions() & fs::perms::mask, c.mode) << name;
+  }
+}
+
 }  // namespace
 }  // namespace orvex

@@ -294,6 +294,7 @@ TEST(ForceDialog, ValidationTable) {
       // timers: decimal only, count and time base
       {K::T, F::Decimal, "40", Timer(40, 0, false)},
       {K::T, F::Decimal, "40.1", Timer(40, 1, true)},
+      {K::T, F::Decimal, "40.4", kRefused},  // time bases run from 0 to 3
       {K::T, F::Decimal, "40.7", kRefused},
       {K::T, F::Decimal, "150.2", Timer(150, 2, true)},
       {K::T, F::Decimal, "12.34", Timer(12, 3, true)},
