@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets of fuzz/ with clang, AddressSanitizer and
 # UndefinedBehaviorSanitizer, and runs each one for a bounded time from a seed
-# corpus made of the examples (block files, .CFG files, scripts) and fuzz/seeds.
+# corpus made of the examples (block files, .CFG files, scripts) and fuzz/seeds;
+# the targets that read block texts try inputs of up to 4 KB.
 #
 #   scripts/fuzz.sh [SECONDS [TARGET...]]
 #
@@ -34,7 +35,9 @@ seed() {  # seed TARGET FILES...: copies the files into the target's corpus
 mapfile -t blocks < <(find examples -type f -iregex '.*\.[dfops][0-9a-f][0-9a-f]' | sort)
 mapfile -t configs < <(find examples -type f -iname '*.cfg' | sort)
 mapfile -t scripts < <(find examples -type f -name '*.run' | sort)
-for t in block_text formatter decode run fast_path; do seed "$t" "${blocks[@]}"; done
+for t in block_text formatter decode run fast_path; do
+  seed "$t" "${blocks[@]}" fuzz/seeds/long_block.txt fuzz/seeds/long_program.txt
+done
 seed config "${configs[@]}"
 seed run fuzz/seeds/fb_parameters.txt
 seed profile fuzz/seeds/LUMET.INI
@@ -47,9 +50,14 @@ for t in as511_device as511_controller mc5 s5d; do seed "$t" fuzz/seeds/$t/*; do
 
 mkdir -p build-fuzz/artifacts build-fuzz/logs
 failed=0
+# Inputs up to 4 KB for the targets that read block texts: libFuzzer would
+# otherwise stop at the length of the longest seed.
+declare -A max_len=([block_text]=4096 [formatter]=4096 [decode]=4096 [run]=4096 [fast_path]=4096)
 for t in "${targets[@]}"; do
   log=build-fuzz/logs/$t.log
-  if build-fuzz/fuzz/${t}_fuzz -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  length=()
+  if [[ -n ${max_len[$t]:-} ]]; then length=(-max_len="${max_len[$t]}"); fi
+  if build-fuzz/fuzz/${t}_fuzz -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 "${length[@]}" \
       -artifact_prefix="build-fuzz/artifacts/$t-" "build-fuzz/corpus/$t" >"$log" 2>&1; then
     echo "fuzz $t: $(grep -Eo '#[0-9]+' "$log" | tail -1 | tr -d '#') runs, no finding"
   else
