@@ -105,6 +105,27 @@ QString RunTool(const QString& tool, const QStringList& arguments) {
   return QString::fromUtf8(process.readAllStandardOutput());
 }
 
+// The words of a PDF's first page as pdftotext -bbox gives them, in reading
+// order, each with its box in points.
+struct PdfWord {
+  QString text;
+  double top = 0, bottom = 0;
+};
+
+QList<PdfWord> FirstPageWords(const QString& pdftotext, const QString& pdf) {
+  const QString html =
+      RunTool(pdftotext, {QStringLiteral("-bbox"), QStringLiteral("-l"), QStringLiteral("1"), pdf,
+                          QStringLiteral("-")});
+  static const QRegularExpression word(QStringLiteral(
+      "<word xMin=\"[\\d.]+\" yMin=\"([\\d.]+)\" xMax=\"[\\d.]+\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+  QList<PdfWord> words;
+  for (auto it = word.globalMatch(html); it.hasNext();) {
+    const QRegularExpressionMatch match = it.next();
+    words.append({match.captured(3), match.captured(1).toDouble(), match.captured(2).toDouble()});
+  }
+  return words;
+}
+
 }  // namespace
 
 class BlockDialogsTest : public QObject {
@@ -319,6 +340,49 @@ class BlockDialogsTest : public QObject {
     QVERIFY(!second.contains(QStringLiteral("Módulo")));
     QVERIFY(has(second, QStringLiteral("\\s58\\.\\s+:\\s+L\\s+KF\\s+58")));
     QVERIFY(has(second, QStringLiteral("\\s70\\.\\s+:\\s+L\\s+KF\\s+70")));
+
+  }
+
+  // Several blocks per page: a title after forty lines stands clear of the
+  // line above it and of its block's first line, read back from the PDF.
+  void aTitleKeepsToTheLinesOfThePage() {
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    QVERIFY2(!pdftotext.isEmpty(), "pdftotext (poppler-utils, scripts/setup-debian.sh) is needed");
+    Gui gui;
+    gui.start();
+    const QString folder = gui.dir.filePath(QStringLiteral("largo"));
+    QDir().mkpath(folder);
+    QFile ob1(folder + QStringLiteral("/LARGO.O01"));
+    QVERIFY(ob1.open(QIODevice::WriteOnly));
+    for (int i = 0; i < 39; ++i) ob1.write("NOP 0\r\n");
+    ob1.write("BE\r\n");
+    ob1.close();
+    QFile pb1(folder + QStringLiteral("/LARGO.P01"));
+    QVERIFY(pb1.open(QIODevice::WriteOnly));
+    pb1.write("L KF 1\r\nBE\r\n");
+    pb1.close();
+    Choose(gui, ob1.fileName());
+    gui.window->editorCommands().openEditor(QStringLiteral("LARGO.O01"), false);
+    ScriptSelection(gui, {111, 121, 502, 401});
+    const QString pdf = gui.dir.filePath(QStringLiteral("largo.pdf"));
+    gui.services.printFiles.push_back(pdf);
+    gui.window->onCommand(cmd::kPrint);
+
+    const QList<PdfWord> words = FirstPageWords(pdftotext, pdf);
+    const auto nth = [&](const QString& text, int n) {
+      for (const PdfWord& w : words)
+        if (w.text == text && n-- == 0) return w;
+      return PdfWord{};
+    };
+    const PdfWord obLast = nth(QStringLiteral("40."), 0);
+    const PdfWord title = nth(QStringLiteral("Módulo"), 1);
+    const PdfWord pbFirst = nth(QStringLiteral("1."), 1);
+    const QString where = QStringLiteral("OB line 40 %1-%2, PB title %3-%4, PB line 1 %5-%6")
+                              .arg(obLast.top).arg(obLast.bottom).arg(title.top)
+                              .arg(title.bottom).arg(pbFirst.top).arg(pbFirst.bottom);
+    QVERIFY2(!obLast.text.isEmpty() && !title.text.isEmpty() && !pbFirst.text.isEmpty(),
+             qPrintable(where));
+    QVERIFY2(obLast.bottom <= title.top && title.bottom <= pbFirst.top, qPrintable(where));
   }
 
  private:
