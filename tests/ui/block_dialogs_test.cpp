@@ -5,6 +5,8 @@
 #include <QDate>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextBlock>
 #include <QProcess>
 #include <QScrollBar>
 #include <QStandardPaths>
@@ -173,6 +175,45 @@ class BlockDialogsTest : public QObject {
     QCOMPARE(rangeEnd, 19);
     QCOMPARE(gui.memory().currentDb, int16_t(9));
     QCOMPARE(gui.memory().errorCode, 0);
+  }
+
+  // The data-block editor lets no click or key move its caret, select or type;
+  // the breakpoint commands still change its text, at the caret's line.
+  void theDataBlockEditorTakesNoClicksOrKeys() {
+    Gui gui;
+    gui.start();
+    Choose(gui, gui.programPath);
+    QFile db(QFileInfo(gui.programPath).dir().filePath(QStringLiteral("MOTOR.D05")));
+    QVERIFY(db.open(QIODevice::WriteOnly));
+    db.write("   0:  KH = 0005\r\n   1:  KH = 0006\r\n   2:  KH = 0007\r\n");
+    db.close();
+    auto* editor = qobject_cast<DbEditor*>(
+        gui.window->editorCommands().openEditor(QStringLiteral("MOTOR.D05"), true));
+    QVERIFY(editor);
+    QPlainTextEdit* edit = editor->edit();
+    const QString text = edit->toPlainText();
+    QTextCursor third(edit->document()->findBlockByNumber(2));
+    third.movePosition(QTextCursor::EndOfBlock);
+    const QPoint end = edit->cursorRect(third).center();
+    const QPoint start = edit->cursorRect(QTextCursor(edit->document()->findBlockByNumber(1))).center();
+    QTest::mouseClick(edit->viewport(), Qt::LeftButton, {}, end);
+    QTest::mousePress(edit->viewport(), Qt::LeftButton, {}, start);
+    QTest::mouseMove(edit->viewport(), end);
+    QTest::mouseRelease(edit->viewport(), Qt::LeftButton, {}, end);
+    QTest::keyClick(edit, Qt::Key_Down);
+    QTest::keyClick(edit, Qt::Key_End, Qt::ShiftModifier);
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_X);
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QCOMPARE(edit->textCursor().position(), 0);
+    QVERIFY(!edit->textCursor().hasSelection());
+    QCOMPARE(edit->toPlainText(), text);
+    QVERIFY(!editor->isModified());
+    QCOMPARE(editor->windowTitle(), QStringLiteral("MOTOR : DB 5 / 1"));
+
+    gui.window->onCommand(cmd::kBreakpoint);
+    QCOMPARE(edit->document()->firstBlock().text(), QStringLiteral("   0:  KH = 0005 ;@"));
+    QVERIFY(editor->isModified());
   }
 
   // Out-of-range and invalid texts beep and block the accept button; an existing
