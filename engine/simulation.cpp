@@ -92,6 +92,7 @@ void Simulation::EngineTick() {
       mem_.inputImage[n + PlcMemory::kShadowOffset] = mem_.inputImage[n];
       mem_.outputImage[n + PlcMemory::kShadowOffset] = mem_.outputImage[n];
     }
+    if (mem_.rackOpen) KeepAnalogInputShadow(mem_, slots_, rack_);
   }
   if (tickObserver_) tickObserver_(mem_);
   if (pcStatusOpen_) host_.RefreshPcStatus();
@@ -353,11 +354,11 @@ void Simulation::RunStopToRun() {
   mem_.resumeLine = 1;
   mem_.simulationRunning = true;
   mem_.errorStop = false;
+  // The inputs are those the rack last showed, digital and analog alike: clicks
+  // made during STOP are undone, and a bar moved during STOP is written at the
+  // next refresh, after the first cycle, as any move of a bar is.
   for (size_t i = 0; i < PlcMemory::kShadowOffset; ++i)
     mem_.inputImage[i] = mem_.inputImage[i + PlcMemory::kShadowOffset];
-  // The shadow keeps the digital inputs the rack showed; the analog inputs are
-  // what the panels' scroll bars say now, also when one moved during STOP.
-  if (mem_.rackOpen) rack_.WriteAnalogInputs(slots_, mem_);
   On();
   host_.Beep();
 }
