@@ -275,8 +275,10 @@ StepView Simulation::RefreshStepView() {
     view.blockType = block->Type();
     view.blockNumber = block->Number();
     view.line = mem_.resumeLine;
-    const StatementLine* line =
-        mem_.resumeLine >= 1 && mem_.resumeLine <= block->LineCount() ? &block->Line(mem_.resumeLine) : nullptr;
+    const std::optional<StatementLine> line =
+        mem_.resumeLine >= 1 && mem_.resumeLine <= block->LineCount()
+            ? std::optional(SplitGluedEquals(block->Line(mem_.resumeLine)))
+            : std::nullopt;
     if (line && line->operation) {
       // Appended piece by piece: g++ 12 reports a false -Wrestrict on a chain of +.
       view.statement = *line->operation;
