@@ -177,6 +177,77 @@ class BlockDialogsTest : public QObject {
     QCOMPARE(gui.memory().errorCode, 0);
   }
 
+  // DB 5 made anew over an existing MOTOR.D05: the editor shows the file in the
+  // column layout, unmodified; the file stays as it is, and the block in memory
+  // has the dialog's words, not the file's.
+  void aNewDataBlockOnAnExistingFile() {
+    Gui gui;
+    gui.start();
+    Choose(gui, gui.programPath);
+    const QString path = QFileInfo(gui.programPath).dir().filePath(QStringLiteral("MOTOR.D05"));
+    const QByteArray bytes = "   0:  KH = 0005\r\n   1:  KH = 0006\r\n";
+    QFile db(path);
+    QVERIFY(db.open(QIODevice::WriteOnly));
+    db.write(bytes);
+    db.close();
+    ScriptNewDb(gui, 5, QStringLiteral("3"), QStringLiteral("0"));
+    gui.window->onCommand(cmd::kNew);
+    auto* editor = qobject_cast<DbEditor*>(gui.window->mdiArea()->activeSubWindow()->widget());
+    QVERIFY(editor);
+    QCOMPARE(editor->edit()->toPlainText(),
+             QStringLiteral("     0:\tKH\t=\t0005\t\n     1:\tKH\t=\t0006\t\n"));
+    QVERIFY(!editor->isModified());
+    QCOMPARE(editor->windowTitle(), QStringLiteral("MOTOR : DB 5 / 1"));
+    QCOMPARE(FileBytes(path), bytes);
+    QCOMPARE(gui.memory().dataBlockList.Find(5)->words, (std::vector<int16_t>(3, 0)));
+
+    // While the program runs, the file's lines go into the loaded blocks too,
+    // and the program runs on.
+    gui.switchOn();
+    gui.services.answers = {mb::kIdYes};
+    ScriptNewDb(gui, 5, QStringLiteral("4"), QStringLiteral("0"));
+    gui.window->onCommand(cmd::kNew);
+    QVERIFY(gui.simulation().Running());
+    QCOMPARE(gui.simulation().Store()->Find('D', 5)->LineCount(), 2);
+    QCOMPARE(gui.memory().dataBlockList.Find(5)->words.size(), size_t(4));
+    gui.click(Qt::RightButton, kStartSwitch);
+    gui.tick();
+    QCOMPARE(gui.memory().outputImage[1] & 1, 1);
+    QCOMPARE(gui.services.boxes.size(), size_t{1});  // only the question
+  }
+
+  // A block of 0 words: created without words, "ActualDB" shows 0 and its first
+  // step down stops the range at word 0; no error is left behind.
+  void aDataBlockWithoutWords() {
+    Gui gui;
+    gui.start();
+    Choose(gui, gui.programPath);
+    ScriptNewDb(gui, 7, QStringLiteral("0"), QStringLiteral("5"));
+    gui.window->onCommand(cmd::kNew);
+    QVERIFY(gui.memory().dataBlockList.Find(7));
+    QVERIFY(gui.memory().dataBlockList.Find(7)->words.empty());
+    auto* editor = qobject_cast<DbEditor*>(gui.window->mdiArea()->activeSubWindow()->widget());
+    QVERIFY(editor);
+    QStringList shown;
+    int rangeEnd = -1;
+    gui.services.dialogScripts.push_back([&](QDialog& d) {
+      auto& dialog = static_cast<UpdateDbDialog&>(d);
+      const auto* word = dialog.findChild<QLineEdit*>(QStringLiteral("102"));
+      const auto* value = dialog.findChild<QLineEdit*>(QStringLiteral("104"));
+      shown << word->text() << value->text();
+      dialog.scrollBar()->setValue(1);
+      rangeEnd = dialog.scrollBar()->maximum();
+      shown << word->text() << value->text();
+      dialog.accept();
+      return dialog.result();
+    });
+    QTest::mouseDClick(editor->edit()->viewport(), Qt::LeftButton);
+    QCOMPARE(shown, (QStringList{QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
+                                 QStringLiteral("0")}));
+    QCOMPARE(rangeEnd, 0);
+    QCOMPARE(gui.memory().errorCode, 0);
+  }
+
   // The data-block editor lets no click or key move its caret, select or type;
   // the breakpoint commands still change its text, at the caret's line.
   void theDataBlockEditorTakesNoClicksOrKeys() {
