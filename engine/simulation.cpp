@@ -211,6 +211,15 @@ void Simulation::StartRun() {
       mem_.currentBlock = MainBlock();
       mem_.resumeLine = 1;
     }
+    // RUN with the step window still open (after an error or STOP in step
+    // mode): the window waits at the first line and shows it, whatever was
+    // pressed while nothing ran.
+    if (mem_.stepMode && mem_.simulationRunning && store_) {
+      mem_.stepHalt = true;
+      mem_.stepExecuted = false;
+      mem_.runRequested = false;
+      host_.RefreshStepWindow();
+    }
   }
   if (pcStatusOpen_) host_.RebuildPcStatus();
 }
