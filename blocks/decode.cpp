@@ -258,15 +258,7 @@ Area AreaFromToken(std::string_view token) {
 }
 
 Code DecodeLine(const StatementLine& line, const LabelTable& labels) {
-  // Listings print a label or a formal operand glued to its "=" (SPB =M001,
-  // U =EIN): read it as the area "=" and the name.
-  if (line.operandArea && line.operandArea->size() > 1 && line.operandArea->front() == '=' &&
-      !line.operandAddress) {
-    StatementLine split = line;
-    split.operandAddress.emplace(*line.operandArea, 1);
-    split.operandArea.emplace(1, '=');
-    return DecodeLine(split, labels);
-  }
+  if (HasGluedEquals(line)) return DecodeLine(SplitGluedEquals(line), labels);
   Code code;
   code.op = line.operation ? OpFromMnemonic(*line.operation) : Op::None;
   code.area = line.operandArea ? AreaFromToken(*line.operandArea) : Area::Absent;

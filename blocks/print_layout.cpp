@@ -78,7 +78,10 @@ void BlockPrinter::Title(const BlockRecord& block) {
                            BlockTypeName(block.Type()) + " " + RightAligned(block.Number(), 3);
   const TextSize size = device_.TextExtent(text);
   const int x0 = (device_.PageWidth() - size.width) / 2;
-  const int top = (linePosition - 1) * 50;
+  // The title takes the two line positions p and p + 1 on the lines' own pitch,
+  // so that after a block it stands below that block's last line and above its
+  // own first one, however tall the device's font.
+  const int top = (linePosition - 1) * pitch_;
   device_.Rectangle(x0 - 10, top + 5, x0 + size.width + 5, top + 15 + size.height);
   device_.TextOut(x0, top + 10, text);
   linePosition += 2;

@@ -74,4 +74,12 @@ std::string RenderStatementLine(const StatementLine& line, const ParseOptions& o
   return out;
 }
 
+StatementLine SplitGluedEquals(const StatementLine& line) {
+  if (!HasGluedEquals(line)) return line;
+  StatementLine split = line;
+  split.operandAddress.emplace(*line.operandArea, 1);
+  split.operandArea.emplace(1, '=');
+  return split;
+}
+
 }  // namespace orvex

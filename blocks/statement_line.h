@@ -36,6 +36,17 @@ inline bool HasBreakpointMarker(const StatementLine& line) {
          (*line.comment)[1] == '@';
 }
 
+// Listings print a label or a formal operand glued to its "=" (SPB =M001,
+// U =EIN): an operand area of "=" and more, without an address. Such a line
+// runs, and shows, as the area "=" and the name.
+inline bool HasGluedEquals(const StatementLine& line) {
+  return line.operandArea && line.operandArea->size() > 1 && line.operandArea->front() == '=' &&
+         !line.operandAddress;
+}
+// The line with a glued "=" split into the area "=" and the name; any other
+// line as it is.
+StatementLine SplitGluedEquals(const StatementLine& line);
+
 StatementLine ParseStatementLine(std::string_view text, ParseOptions& options);
 std::string RenderStatementLine(const StatementLine& line, const ParseOptions& options);
 

@@ -109,7 +109,7 @@ std::string StatementText(const BlockRecord& block, int line) {
   // label of the run, and those are blank or comment lines, which never fail.
   ParseOptions options;
   options.labelColumnSeen = true;
-  return RenderStatementLine(block.Line(line), options);
+  return RenderStatementLine(SplitGluedEquals(block.Line(line)), options);
 }
 
 ErrorReport BuildErrorReport(const BlockRecord& block, int line, int errorNumber) {

@@ -92,6 +92,7 @@ void Simulation::EngineTick() {
       mem_.inputImage[n + PlcMemory::kShadowOffset] = mem_.inputImage[n];
       mem_.outputImage[n + PlcMemory::kShadowOffset] = mem_.outputImage[n];
     }
+    if (mem_.rackOpen) KeepAnalogInputShadow(mem_, slots_, rack_);
   }
   if (tickObserver_) tickObserver_(mem_);
   if (pcStatusOpen_) host_.RefreshPcStatus();
@@ -210,6 +211,15 @@ void Simulation::StartRun() {
       mem_.currentBlock = MainBlock();
       mem_.resumeLine = 1;
     }
+    // RUN with the step window still open (after an error or STOP in step
+    // mode): the window waits at the first line and shows it, whatever was
+    // pressed while nothing ran.
+    if (mem_.stepMode && mem_.simulationRunning && store_) {
+      mem_.stepHalt = true;
+      mem_.stepExecuted = false;
+      mem_.runRequested = false;
+      host_.RefreshStepWindow();
+    }
   }
   if (pcStatusOpen_) host_.RebuildPcStatus();
 }
@@ -274,8 +284,10 @@ StepView Simulation::RefreshStepView() {
     view.blockType = block->Type();
     view.blockNumber = block->Number();
     view.line = mem_.resumeLine;
-    const StatementLine* line =
-        mem_.resumeLine >= 1 && mem_.resumeLine <= block->LineCount() ? &block->Line(mem_.resumeLine) : nullptr;
+    const std::optional<StatementLine> line =
+        mem_.resumeLine >= 1 && mem_.resumeLine <= block->LineCount()
+            ? std::optional(SplitGluedEquals(block->Line(mem_.resumeLine)))
+            : std::nullopt;
     if (line && line->operation) {
       // Appended piece by piece: g++ 12 reports a false -Wrestrict on a chain of +.
       view.statement = *line->operation;
@@ -353,11 +365,11 @@ void Simulation::RunStopToRun() {
   mem_.resumeLine = 1;
   mem_.simulationRunning = true;
   mem_.errorStop = false;
+  // The inputs are those the rack last showed, digital and analog alike: clicks
+  // made during STOP are undone, and a bar moved during STOP is written at the
+  // next refresh, after the first cycle, as any move of a bar is.
   for (size_t i = 0; i < PlcMemory::kShadowOffset; ++i)
     mem_.inputImage[i] = mem_.inputImage[i + PlcMemory::kShadowOffset];
-  // The shadow keeps the digital inputs the rack showed; the analog inputs are
-  // what the panels' scroll bars say now, also when one moved during STOP.
-  if (mem_.rackOpen) rack_.WriteAnalogInputs(slots_, mem_);
   On();
   host_.Beep();
 }

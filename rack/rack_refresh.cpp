@@ -81,4 +81,15 @@ RackChanges RefreshRackImages(PlcMemory& mem, const SlotTable& slots, RackModel&
   return changes;
 }
 
+void KeepAnalogInputShadow(PlcMemory& mem, const SlotTable& slots, const RackModel& rack) {
+  for (int s = 0; s < SlotTable::kAnalogSlots; ++s) {
+    if (!IsAnalogInputKind(slots.entries[static_cast<size_t>(s)].kind)) continue;
+    for (int c = 0; c < rack.InputChannels(s); ++c) {
+      const auto high = static_cast<size_t>(AnalogWordAddress(s, c));
+      mem.inputImage[high + kShadow] = mem.inputImage[high];
+      mem.inputImage[high + 1 + kShadow] = mem.inputImage[high + 1];
+    }
+  }
+}
+
 }  // namespace orvex

@@ -38,4 +38,10 @@ struct RackChanges {
 // are written into the input image first when the rack is open.
 RackChanges RefreshRackImages(PlcMemory& mem, const SlotTable& slots, RackModel& rack, bool complete);
 
+// The input shadow words of the analog channels the rack writes: the words it
+// last wrote, which RUN after STOP restores. A shown rack has them from its
+// refresh already; a rack that is never drawn (the headless runner) gets them
+// here, after every tick.
+void KeepAnalogInputShadow(PlcMemory& mem, const SlotTable& slots, const RackModel& rack);
+
 }  // namespace orvex

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 #include "platform/ui/services.h"
@@ -51,11 +52,20 @@ bool QtServices::findText(QWidget* owner, bool replace, FindRequest& request) {
 }
 
 bool QtServices::choosePrinter(QWidget* owner, QPrinter& printer) {
+  // One copy of the whole selection: the page range and copies are not used,
+  // so the copies box shows 1 and takes no other value.
+  printer.setCopyCount(1);
   QPrintDialog dialog(&printer, owner);
-  // One copy of the whole selection: the page range and copies are not used.
   dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
   dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
-  return execDialog(dialog) == QDialog::Accepted;
+  dialog.setOption(QAbstractPrintDialog::PrintCollateCopies, false);
+  if (auto* copies = dialog.findChild<QSpinBox*>(QStringLiteral("copies"))) {
+    copies->setValue(1);
+    copies->setEnabled(false);
+  }
+  if (execDialog(dialog) != QDialog::Accepted) return false;
+  printer.setCopyCount(1);
+  return true;
 }
 
 bool ScriptedServices::findText(QWidget* owner, bool replace, FindRequest& request) {

@@ -341,14 +341,15 @@ TEST(FbParameters, Errors) {
   }
 }
 
-// The report of a formal operand's error shows the statement as written.
-TEST(FbParameters, ErrorReportShowsTheStatementAsWritten) {
+// The report of a formal operand's error shows the statement as it runs: the
+// glued "=P" as the area "=" and the name.
+TEST(FbParameters, ErrorReportShowsTheFormalOperandAsAreaAndName) {
   Machine m;
   m.Add('F', 1, "BEZ :P E/A/D/B/T/Z: E BI\nL =P\nBE");
   m.Main("SPA FB 1\nP :E 0.0\nBE");
   m.Cycle();
   ASSERT_EQ(m.host.boxes.size(), 1u);
-  EXPECT_EQ(m.host.boxes[0].text, "      : L =P  \r\n\r\nLa operación no admite este PARAMETRO");
+  EXPECT_EQ(m.host.boxes[0].text, "      : L = P \r\n\r\nLa operación no admite este PARAMETRO");
 }
 
 }  // namespace

@@ -195,6 +195,22 @@ TEST(ErrorReport, TabsBecomeBlanksOnlyInTheFirst80Characters) {
   EXPECT_EQ(r.text.find('\t'), std::string::npos);
 }
 
+// A label or formal operand glued to its "=" is reported as the same
+// statement written with a blank, as it runs.
+TEST(ErrorReport, AGluedEqualsShowsAsAreaAndName) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"SPB =M9", "      : SPB = M9 "},
+      {"M1: U =EIN ;x", "    M1: U = EIN ;X"},
+      {"SPB = M9", "      : SPB = M9 "},
+  };
+  for (const auto& [text, shown] : cases) {
+    Machine m;
+    m.Main(text);
+    const ErrorReport r = BuildErrorReport(*m.store.Find('O', 1), 1, 14);
+    EXPECT_EQ(r.text, std::string(shown) + "\r\n\r\nNo se encuentra la MARCA llamada") << text;
+  }
+}
+
 // Every error text as students see it, to the blank: a text "fixed" away from
 // its wording no longer matches the manuals and the exercises.
 TEST(ErrorReport, EveryErrorTextHasItsExactWording) {

@@ -96,6 +96,23 @@ TEST_F(StepProtocolTest, OneStatementPerStepAndTheRefreshOnTheTickAfter) {
   EXPECT_EQ(view.accu1, 2);
 }
 
+// A label or formal operand glued to its "=" runs as the area "=" and the name,
+// and shows so: as the same statement written with a blank.
+TEST_F(StepProtocolTest, TheStatementShowsAGluedEqualsAsAreaAndName) {
+  const std::unique_ptr<BlockRecord> block =
+      test::MakeBlock('F', 1, "SPB =M001\nSPB = M001\nU =EIN\n= =AUS\nSPA FB 2\nL =P X");
+  mem().currentBlock = block.get();
+  const std::pair<int, const char*> cases[] = {
+      {1, "SPB  =  M001"}, {2, "SPB  =  M001"}, {3, "U  =  EIN"},
+      {4, "=  =  AUS"},    {5, "SPA  FB  2"},   {6, "L  =P  X"},
+  };
+  for (const auto& [line, shown] : cases) {
+    mem().resumeLine = static_cast<int16_t>(line);
+    EXPECT_EQ(sim.RefreshStepView().statement, shown) << line;
+  }
+  mem().currentBlock = nullptr;
+}
+
 TEST_F(StepProtocolTest, TimersRunOnWhileWaiting) {
   sim.ToggleStepMode();
   Tick();

@@ -83,6 +83,18 @@ class AgStatusWindowTest : public QObject {
     QCOMPARE(g.link->calls.back(), std::string("Read"));
     QCOMPARE(std::count(g.link->calls.begin(), g.link->calls.end(), "Start 1"), 1);
 
+    // A second Status while the window is open does nothing: the same window
+    // goes on reading, nothing is sent again and nothing is said.
+    const size_t calls = g.link->calls.size();
+    QCOMPARE(g.open(), status);
+    QCOMPARE(g.gui.window->mdiArea()->subWindowList().size(), qsizetype{1});
+    QVERIFY(g.gui.simulation().AgStatusActive());
+    QCOMPARE(g.link->calls.size(), calls);
+    QVERIFY(g.gui.services.boxes.empty());
+    g.gui.tick();
+    QCOMPARE(g.link->calls.back(), std::string("Read"));
+    QCOMPARE(status->windowTitle(), QStringLiteral("STATUS AG : ON"));
+
     // a radio changes the text at the next read
     status->cell(4)->radio(DisplayFormat::Binary)->click();
     g.gui.tick();

@@ -5,6 +5,8 @@
 #include <QDate>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextBlock>
 #include <QProcess>
 #include <QScrollBar>
 #include <QStandardPaths>
@@ -105,6 +107,27 @@ QString RunTool(const QString& tool, const QStringList& arguments) {
   return QString::fromUtf8(process.readAllStandardOutput());
 }
 
+// The words of a PDF's first page as pdftotext -bbox gives them, in reading
+// order, each with its box in points.
+struct PdfWord {
+  QString text;
+  double top = 0, bottom = 0;
+};
+
+QList<PdfWord> FirstPageWords(const QString& pdftotext, const QString& pdf) {
+  const QString html =
+      RunTool(pdftotext, {QStringLiteral("-bbox"), QStringLiteral("-l"), QStringLiteral("1"), pdf,
+                          QStringLiteral("-")});
+  static const QRegularExpression word(QStringLiteral(
+      "<word xMin=\"[\\d.]+\" yMin=\"([\\d.]+)\" xMax=\"[\\d.]+\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+  QList<PdfWord> words;
+  for (auto it = word.globalMatch(html); it.hasNext();) {
+    const QRegularExpressionMatch match = it.next();
+    words.append({match.captured(3), match.captured(1).toDouble(), match.captured(2).toDouble()});
+  }
+  return words;
+}
+
 }  // namespace
 
 class BlockDialogsTest : public QObject {
@@ -152,6 +175,116 @@ class BlockDialogsTest : public QObject {
     QCOMPARE(rangeEnd, 19);
     QCOMPARE(gui.memory().currentDb, int16_t(9));
     QCOMPARE(gui.memory().errorCode, 0);
+  }
+
+  // DB 5 made anew over an existing MOTOR.D05: the editor shows the file in the
+  // column layout, unmodified; the file stays as it is, and the block in memory
+  // has the dialog's words, not the file's.
+  void aNewDataBlockOnAnExistingFile() {
+    Gui gui;
+    gui.start();
+    Choose(gui, gui.programPath);
+    const QString path = QFileInfo(gui.programPath).dir().filePath(QStringLiteral("MOTOR.D05"));
+    const QByteArray bytes = "   0:  KH = 0005\r\n   1:  KH = 0006\r\n";
+    QFile db(path);
+    QVERIFY(db.open(QIODevice::WriteOnly));
+    db.write(bytes);
+    db.close();
+    ScriptNewDb(gui, 5, QStringLiteral("3"), QStringLiteral("0"));
+    gui.window->onCommand(cmd::kNew);
+    auto* editor = qobject_cast<DbEditor*>(gui.window->mdiArea()->activeSubWindow()->widget());
+    QVERIFY(editor);
+    QCOMPARE(editor->edit()->toPlainText(),
+             QStringLiteral("     0:\tKH\t=\t0005\t\n     1:\tKH\t=\t0006\t\n"));
+    QVERIFY(!editor->isModified());
+    QCOMPARE(editor->windowTitle(), QStringLiteral("MOTOR : DB 5 / 1"));
+    QCOMPARE(FileBytes(path), bytes);
+    QCOMPARE(gui.memory().dataBlockList.Find(5)->words, (std::vector<int16_t>(3, 0)));
+
+    // While the program runs, the file's lines go into the loaded blocks too,
+    // and the program runs on.
+    gui.switchOn();
+    gui.services.answers = {mb::kIdYes};
+    ScriptNewDb(gui, 5, QStringLiteral("4"), QStringLiteral("0"));
+    gui.window->onCommand(cmd::kNew);
+    QVERIFY(gui.simulation().Running());
+    QCOMPARE(gui.simulation().Store()->Find('D', 5)->LineCount(), 2);
+    QCOMPARE(gui.memory().dataBlockList.Find(5)->words.size(), size_t(4));
+    gui.click(Qt::RightButton, kStartSwitch);
+    gui.tick();
+    QCOMPARE(gui.memory().outputImage[1] & 1, 1);
+    QCOMPARE(gui.services.boxes.size(), size_t{1});  // only the question
+  }
+
+  // A block of 0 words: created without words, "ActualDB" shows 0 and its first
+  // step down stops the range at word 0; no error is left behind.
+  void aDataBlockWithoutWords() {
+    Gui gui;
+    gui.start();
+    Choose(gui, gui.programPath);
+    ScriptNewDb(gui, 7, QStringLiteral("0"), QStringLiteral("5"));
+    gui.window->onCommand(cmd::kNew);
+    QVERIFY(gui.memory().dataBlockList.Find(7));
+    QVERIFY(gui.memory().dataBlockList.Find(7)->words.empty());
+    auto* editor = qobject_cast<DbEditor*>(gui.window->mdiArea()->activeSubWindow()->widget());
+    QVERIFY(editor);
+    QStringList shown;
+    int rangeEnd = -1;
+    gui.services.dialogScripts.push_back([&](QDialog& d) {
+      auto& dialog = static_cast<UpdateDbDialog&>(d);
+      const auto* word = dialog.findChild<QLineEdit*>(QStringLiteral("102"));
+      const auto* value = dialog.findChild<QLineEdit*>(QStringLiteral("104"));
+      shown << word->text() << value->text();
+      dialog.scrollBar()->setValue(1);
+      rangeEnd = dialog.scrollBar()->maximum();
+      shown << word->text() << value->text();
+      dialog.accept();
+      return dialog.result();
+    });
+    QTest::mouseDClick(editor->edit()->viewport(), Qt::LeftButton);
+    QCOMPARE(shown, (QStringList{QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
+                                 QStringLiteral("0")}));
+    QCOMPARE(rangeEnd, 0);
+    QCOMPARE(gui.memory().errorCode, 0);
+  }
+
+  // The data-block editor lets no click or key move its caret, select or type;
+  // the breakpoint commands still change its text, at the caret's line.
+  void theDataBlockEditorTakesNoClicksOrKeys() {
+    Gui gui;
+    gui.start();
+    Choose(gui, gui.programPath);
+    QFile db(QFileInfo(gui.programPath).dir().filePath(QStringLiteral("MOTOR.D05")));
+    QVERIFY(db.open(QIODevice::WriteOnly));
+    db.write("   0:  KH = 0005\r\n   1:  KH = 0006\r\n   2:  KH = 0007\r\n");
+    db.close();
+    auto* editor = qobject_cast<DbEditor*>(
+        gui.window->editorCommands().openEditor(QStringLiteral("MOTOR.D05"), true));
+    QVERIFY(editor);
+    QPlainTextEdit* edit = editor->edit();
+    const QString text = edit->toPlainText();
+    QTextCursor third(edit->document()->findBlockByNumber(2));
+    third.movePosition(QTextCursor::EndOfBlock);
+    const QPoint end = edit->cursorRect(third).center();
+    const QPoint start = edit->cursorRect(QTextCursor(edit->document()->findBlockByNumber(1))).center();
+    QTest::mouseClick(edit->viewport(), Qt::LeftButton, {}, end);
+    QTest::mousePress(edit->viewport(), Qt::LeftButton, {}, start);
+    QTest::mouseMove(edit->viewport(), end);
+    QTest::mouseRelease(edit->viewport(), Qt::LeftButton, {}, end);
+    QTest::keyClick(edit, Qt::Key_Down);
+    QTest::keyClick(edit, Qt::Key_End, Qt::ShiftModifier);
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_X);
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QCOMPARE(edit->textCursor().position(), 0);
+    QVERIFY(!edit->textCursor().hasSelection());
+    QCOMPARE(edit->toPlainText(), text);
+    QVERIFY(!editor->isModified());
+    QCOMPARE(editor->windowTitle(), QStringLiteral("MOTOR : DB 5 / 1"));
+
+    gui.window->onCommand(cmd::kBreakpoint);
+    QCOMPARE(edit->document()->firstBlock().text(), QStringLiteral("   0:  KH = 0005 ;@"));
+    QVERIFY(editor->isModified());
   }
 
   // Out-of-range and invalid texts beep and block the accept button; an existing
@@ -319,6 +452,49 @@ class BlockDialogsTest : public QObject {
     QVERIFY(!second.contains(QStringLiteral("Módulo")));
     QVERIFY(has(second, QStringLiteral("\\s58\\.\\s+:\\s+L\\s+KF\\s+58")));
     QVERIFY(has(second, QStringLiteral("\\s70\\.\\s+:\\s+L\\s+KF\\s+70")));
+
+  }
+
+  // Several blocks per page: a title after forty lines stands clear of the
+  // line above it and of its block's first line, read back from the PDF.
+  void aTitleKeepsToTheLinesOfThePage() {
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    QVERIFY2(!pdftotext.isEmpty(), "pdftotext (poppler-utils, scripts/setup-debian.sh) is needed");
+    Gui gui;
+    gui.start();
+    const QString folder = gui.dir.filePath(QStringLiteral("largo"));
+    QDir().mkpath(folder);
+    QFile ob1(folder + QStringLiteral("/LARGO.O01"));
+    QVERIFY(ob1.open(QIODevice::WriteOnly));
+    for (int i = 0; i < 39; ++i) ob1.write("NOP 0\r\n");
+    ob1.write("BE\r\n");
+    ob1.close();
+    QFile pb1(folder + QStringLiteral("/LARGO.P01"));
+    QVERIFY(pb1.open(QIODevice::WriteOnly));
+    pb1.write("L KF 1\r\nBE\r\n");
+    pb1.close();
+    Choose(gui, ob1.fileName());
+    gui.window->editorCommands().openEditor(QStringLiteral("LARGO.O01"), false);
+    ScriptSelection(gui, {111, 121, 502, 401});
+    const QString pdf = gui.dir.filePath(QStringLiteral("largo.pdf"));
+    gui.services.printFiles.push_back(pdf);
+    gui.window->onCommand(cmd::kPrint);
+
+    const QList<PdfWord> words = FirstPageWords(pdftotext, pdf);
+    const auto nth = [&](const QString& text, int n) {
+      for (const PdfWord& w : words)
+        if (w.text == text && n-- == 0) return w;
+      return PdfWord{};
+    };
+    const PdfWord obLast = nth(QStringLiteral("40."), 0);
+    const PdfWord title = nth(QStringLiteral("Módulo"), 1);
+    const PdfWord pbFirst = nth(QStringLiteral("1."), 1);
+    const QString where = QStringLiteral("OB line 40 %1-%2, PB title %3-%4, PB line 1 %5-%6")
+                              .arg(obLast.top).arg(obLast.bottom).arg(title.top)
+                              .arg(title.bottom).arg(pbFirst.top).arg(pbFirst.bottom);
+    QVERIFY2(!obLast.text.isEmpty() && !title.text.isEmpty() && !pbFirst.text.isEmpty(),
+             qPrintable(where));
+    QVERIFY2(obLast.bottom <= title.top && title.bottom <= pbFirst.top, qPrintable(where));
   }
 
  private:

@@ -261,6 +261,14 @@ class EditorTest : public QObject {
     Gui gui;
     gui.start();
     FileEditor* editor = OpenMotor(gui);
+    // On a text without markers, clearing changes no line and adds none, yet
+    // marks the text modified.
+    const QString unmarked = editor->edit()->toPlainText();
+    gui.window->onCommand(cmd::kClearBreakpoints);
+    QCOMPARE(editor->edit()->toPlainText(), unmarked);
+    QCOMPARE(editor->edit()->document()->blockCount(), 8);
+    QVERIFY(editor->isModified());
+
     MoveCaretToLine(editor, 2);  // "      U E 0.0       ; marcha"
     gui.window->onCommand(cmd::kBreakpoint);
     const QTextBlock line = editor->edit()->document()->findBlockByNumber(2);

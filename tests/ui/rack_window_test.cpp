@@ -238,6 +238,19 @@ class RackWindowTest : public QObject {
     gui.tick();
     QCOMPARE(gui.memory().inputImage[word], 0x7F);
     QCOMPARE(gui.memory().inputImage[word + 1], 0xF9);
+
+    // A bar moved during STOP: RUN restores the word the rack last wrote, for
+    // the first cycle, and the next refresh writes the bar's new word.
+    gui.click(Qt::LeftButton, kRunStopSwitch);
+    gui.tick();
+    bar->setValue(2048);
+    gui.click(Qt::RightButton, kRunStopSwitch);
+    QVERIFY(gui.memory().simulationRunning);
+    QCOMPARE(gui.memory().inputImage[word], 0x7F);
+    QCOMPARE(gui.memory().inputImage[word + 1], 0xF9);
+    gui.tick();
+    QCOMPARE(gui.memory().inputImage[word], 0x40);
+    QCOMPARE(gui.memory().inputImage[word + 1], 0x00);
   }
 
   void anAnalogOutputLightsItsBar() {

@@ -1,11 +1,15 @@
 // The desktop services as the program shows them: the real message box.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QDate>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLocale>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QFontMetrics>
 #include <QMessageBox>
 #include <QTest>
@@ -118,6 +122,41 @@ class ServicesTest : public QObject {
     QVERIFY(!qEnvironmentVariableIsSet("LC_TIME"));
     all.isNull() ? qunsetenv("LC_ALL") : qputenv("LC_ALL", all);
     if (hadTime) qputenv("LC_TIME", time);
+  }
+
+  // The system print dialog prints one copy, whatever its copies box says.
+  void thePrintDialogKeepsOneCopy() {
+    QtServices services;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QDir::temp().filePath(QStringLiteral("orvex-copies.pdf")));
+    bool shown = false;
+    bool copiesLocked = false;
+    QTimer poll;
+    int tries = 0;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+      if (!dialog) {
+        if (++tries < 300) return;
+        poll.stop();
+        for (QWidget* w : QApplication::topLevelWidgets())
+          if (auto* other = qobject_cast<QDialog*>(w)) other->reject();
+        return;
+      }
+      poll.stop();
+      shown = true;
+      if (auto* copies = dialog->findChild<QSpinBox*>(QStringLiteral("copies"))) {
+        copiesLocked = !copies->isEnabled();
+        copies->setValue(3);
+      }
+      dialog->accept();
+    });
+    poll.start();
+    QVERIFY(services.choosePrinter(nullptr, printer));
+    QVERIFY2(shown, "the print dialog was not shown");
+    QCOMPARE(printer.copyCount(), 1);
+    QVERIFY(copiesLocked);
   }
 
   // An error report's statement line is set in a fixed-width font with its

@@ -200,6 +200,52 @@ class StepWindowTest : public QObject {
     QVERIFY(!Step(gui));
   }
 
+  // A failing statement in step mode is reported as in a free cycle and stops
+  // the simulation; the window stays. RUN goes on in step mode from the first
+  // line, shown before it runs, also after a step pressed while stopped.
+  void anErrorInStepMode() {
+    Gui gui;
+    UseProgram(gui, QStringLiteral("fehler"), QStringLiteral("FEHLER.O01"));
+    gui.start();
+    gui.switchOn();
+    gui.simulation().SetInputChannel(0, 0, true);  // no jump past L MB 300
+    gui.window->onCommand(cmd::kStepByStep);
+    gui.tick();
+    for (int i = 0; i < 5; ++i) PressEnter(gui);
+    QCOMPARE(Shown(gui), QStringLiteral("OB 1|6|L  MB  300"));
+    QCOMPARE(gui.memory().outputImage[1], 255);
+    QVERIFY(gui.services.boxes.empty());
+
+    PressEnter(gui);
+    QCOMPARE(gui.services.boxes.size(), size_t{1});
+    QCOMPARE(gui.services.boxes[0].caption, QStringLiteral("Error 4 en línea nº: 6 del módulo OB1"));
+    QVERIFY(gui.services.boxes[0].text.endsWith(QStringLiteral("MARCA fuera de rango")));
+    QVERIFY(!gui.simulation().Running());
+    QCOMPARE(gui.memory().outputImage[1], 0);
+    QVERIFY(Step(gui));
+    QVERIFY(gui.simulation().StepMode());
+    QTest::mouseClick(Panel(gui)->stepButton(), Qt::LeftButton);
+    gui.tick(3);
+    QCOMPARE(gui.services.boxes.size(), size_t{1});
+
+    gui.click(Qt::RightButton, kRunStopSwitch);
+    gui.simulation().SetInputChannel(0, 0, false);
+    QCOMPARE(Shown(gui), QStringLiteral("OB 1|1|L  KB  255"));
+    gui.tick(3);
+    QCOMPARE(Shown(gui), QStringLiteral("OB 1|1|L  KB  255"));
+    QCOMPARE(gui.memory().resumeLine, 1);
+    PressEnter(gui);
+    QCOMPARE(Shown(gui), QStringLiteral("OB 1|2|T  AB  0"));
+
+    // Leaving step mode, the program runs freely; E 0.0 off jumps past the fault.
+    gui.window->onCommand(cmd::kStepByStep);
+    QVERIFY(!Step(gui));
+    gui.tick(2);
+    QVERIFY(gui.simulation().Running());
+    QCOMPARE(gui.memory().outputImage[1], 255);
+    QCOMPARE(gui.services.boxes.size(), size_t{1});
+  }
+
   void command214AndLeavingStepMode() {
     Gui gui;
     gui.start();
