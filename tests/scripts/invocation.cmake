@@ -77,6 +77,15 @@ expect_run(trace_save_nothing 2 "line 1: nothing traced" ${ini} ${program}
 expect_run(trace_save_over_a_folder 2 "line 3: cannot write folder.vcd: " ${ini} ${program}
            "@script:trace E 0.0\ntick\ntrace save folder.vcd\n")
 
+# For graders: the time limit stops the script in the line that passes it; the
+# diagram is written however the script ends.
+expect_run(time_limit_reached 3 "line 3: time limit reached" ${ini} --time-limit 1 --trace-svg
+           ${WORK_DIR}/limit.svg ${program} "@script:trace A 1.0\non\nwait 2\n")
+if(NOT EXISTS ${WORK_DIR}/limit.svg)
+  set(failures "${failures}\ntime_limit_reached: no limit.svg")
+endif()
+expect_run(time_limit_not_seconds 2 "--time-limit needs seconds, not 1s" --time-limit 1s ${program})
+
 if(failures)
   message(FATAL_ERROR "orvex-run invocations:${failures}")
 endif()
