@@ -17,6 +17,14 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+#if defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer reserves terabytes of address space for its shadow memory:
+// a sanitized build's runner cannot start under an address-space limit.
+constexpr bool kLimitAddressSpace = false;
+#else
+constexpr bool kLimitAddressSpace = true;
+#endif
+
 // In the child between fork and exec only async-signal-safe calls: everything
 // it needs is made before the fork.
 [[noreturn]] void ExecChild(char* const* argv, const char* directory, int outFd, int errFd, int nullFd,
@@ -29,7 +37,7 @@ using Clock = std::chrono::steady_clock;
   const rlimit cpu{limits.cpuSeconds, limits.cpuSeconds + 1};
   const rlimit file{limits.fileBytes, limits.fileBytes};
   const rlimit core{0, 0};
-  setrlimit(RLIMIT_AS, &memory);
+  if (kLimitAddressSpace) setrlimit(RLIMIT_AS, &memory);
   setrlimit(RLIMIT_CPU, &cpu);
   setrlimit(RLIMIT_FSIZE, &file);
   setrlimit(RLIMIT_CORE, &core);

@@ -16,7 +16,7 @@ namespace orvex::grading {
 struct ChildLimits {
   std::chrono::milliseconds wall{10'000};
   rlim_t memoryBytes = rlim_t{1} << 30;  // address space
-  rlim_t cpuSeconds = 30;
+  rlim_t cpuSeconds = 11;               // a second beyond the wall limit
   rlim_t fileBytes = rlim_t{16} << 20;   // any file it writes
   size_t outputBytes = size_t{1} << 20;  // standard output and error together
 };

@@ -252,7 +252,7 @@ std::string MarkedDiagram(const std::string& svg, const CheckResult& check) {
     if (lane == check.traced.end() || point.tick <= static_cast<long>(from) || point.tick > static_cast<long>(to))
       continue;
     const double x = kLeft + (static_cast<double>(point.tick - from) - 0.5) * perTick;
-    const double top = kTop + kLane * static_cast<double>(lane - check.traced.begin());
+    const int top = static_cast<int>(kTop + kLane * static_cast<double>(lane - check.traced.begin()));
     char position[64];
     std::snprintf(position, sizeof position, "%.1f", x);
     if (point.Held()) {
@@ -261,7 +261,7 @@ std::string MarkedDiagram(const std::string& svg, const CheckResult& check) {
                XmlEscape(point.operand) + " = " + XmlEscape(point.expected) + "</title></circle>\n";
     } else {
       marks += "<line x1=\"" + std::string(position) + "\" y1=\"" + std::to_string(top) + "\" x2=\"" + position +
-               "\" y2=\"" + std::to_string(top + kLane) + "\" stroke=\"#d01010\" stroke-width=\"2\"/>\n";
+               "\" y2=\"" + std::to_string(top + static_cast<int>(kLane)) + "\" stroke=\"#d01010\" stroke-width=\"2\"/>\n";
       // Left of the line near the right edge, where the text would be cut.
       const bool left = x > kLeft + plot - 80;
       marks += "<text x=\"" + std::string(position) + (left ? "\" dx=\"-3\" text-anchor=\"end" : "\" dx=\"3") +

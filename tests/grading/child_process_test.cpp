@@ -47,12 +47,14 @@ TEST(ChildProcess, LimitsStopWhatWouldNotEnd) {
   EXPECT_EQ(crash.signal, SIGSEGV);
   EXPECT_FALSE(crash.timedOut);
 
+#if !defined(__SANITIZE_ADDRESS__)  // a sanitized build sets no address-space limit
   ChildLimits small = Short();
   small.memoryBytes = 64u << 20;
   small.wall = std::chrono::seconds(5);
   const ChildResult memory = RunChild({"/usr/bin/python3", "-c", "x = bytearray(256 << 20)"}, "/", small);
   EXPECT_NE(memory.exitStatus, 0);
   EXPECT_NE(memory.err.find("MemoryError"), std::string::npos) << memory.err;
+#endif
 
   const ChildResult missing = RunChild({"/no/such/program"}, "/", Short());
   EXPECT_FALSE(missing.started);
