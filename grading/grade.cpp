@@ -164,20 +164,29 @@ CheckResult ReadCheckRun(const Check& check, int prologue, const ChildResult& ru
   const std::vector<std::string> lines = Lines(ToUtf8(run.out));
   for (size_t i = 0; i < lines.size(); ++i) {
     const std::string& line = lines[i];
-    if (line.rfind("@expect\t", 0) == 0) {
+    if (line.rfind("FAIL line ", 0) == 0) {
+      // Every failed expect prints this line; the "@expect" line that follows
+      // it (from the expects that have one) adds the operand and the values.
+      const size_t colon = line.find(':');
+      Finding finding;
+      finding.kind = Finding::ExpectFailed;
+      finding.line = static_cast<int>(Number(line.substr(10, colon - 10)).value_or(0)) - prologue;
+      finding.text = colon == std::string::npos ? line : Trim(line.substr(colon + 1));
+      if (const size_t at = finding.text.rfind(" (expected "); at != std::string::npos)
+        finding.text.replace(at, 11, " (se esperaba ");
+      finding.comment = CommentAbove(check.script, finding.line);
+      result.findings.push_back(finding);
+    } else if (line.rfind("@expect\t", 0) == 0) {
       const std::vector<std::string> f = Split(line, '\t');
       if (f.size() != 6) continue;
       ExpectPoint point{static_cast<int>(Number(f[1]).value_or(0)) - prologue, Number(f[2]).value_or(0), f[3],
                         f[4], f[5]};
-      if (!point.Held()) {
-        Finding finding;
-      finding.kind = Finding::ExpectFailed;
-        finding.line = point.line;
-        finding.operand = point.operand;
-        finding.expected = point.expected;
-        finding.actual = point.actual;
-        finding.comment = CommentAbove(check.script, point.line);
-        result.findings.push_back(finding);
+      Finding* last = result.findings.empty() ? nullptr : &result.findings.back();
+      if (!point.Held() && last && last->kind == Finding::ExpectFailed && last->line == point.line &&
+          last->operand.empty()) {
+        last->operand = point.operand;
+        last->expected = point.expected;
+        last->actual = point.actual;
       }
       result.expects.push_back(std::move(point));
     } else if (line.rfind("@end\t", 0) == 0) {
@@ -226,6 +235,7 @@ CheckResult ReadCheckRun(const Check& check, int prologue, const ChildResult& ru
     add(Finding::Crash, "el simulador terminó (estado " + std::to_string(run.exitStatus) +
                             ") sin acabar el guion");
   }
+  if (result.findings.empty() && run.exitStatus == 1) add(Finding::ExpectFailed, "no se ha cumplido lo esperado");
   result.passed = result.findings.empty() && run.exitStatus == 0;
   result.points = result.passed ? check.points : 0;
   return result;
@@ -240,9 +250,17 @@ StudentResult GradeSubmission(const Exercise& exercise, const fs::path& source, 
   const fs::path work = fs::absolute(options.out / "trabajo" / slug);
   const fs::path program = work / "programa";
   std::error_code ec;
-  fs::remove_all(work, ec);
-  student.prepared = PrepareSubmission(source, program, options.submission);
   std::string notRun;
+  // The private folder is emptied first: a submission inside the output
+  // folder (a copy from an earlier run) would be emptied with it.
+  const fs::path outFolder = fs::weakly_canonical(options.out, ec), sourceFolder = fs::weakly_canonical(source, ec);
+  const fs::path inside = sourceFolder.lexically_relative(outFolder);
+  if (!inside.empty() && *inside.begin() != "..") {
+    student.prepared.failure = "está dentro de la carpeta de salida " + options.out.string();
+  } else {
+    fs::remove_all(work, ec);
+    student.prepared = PrepareSubmission(source, program, options.submission);
+  }
   if (student.prepared.failure) {
     notRun = "la entrega no se puede usar: " + *student.prepared.failure;
   } else {

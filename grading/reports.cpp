@@ -123,9 +123,12 @@ std::string IndexPage(const Exercise& exercise, const std::vector<StudentResult>
 std::string Explain(const Finding& f) {
   const std::string at = f.line > 0 ? "línea " + std::to_string(f.line) + ": " : "";
   switch (f.kind) {
-    case Finding::ExpectFailed:
+    case Finding::ExpectFailed: {
+      const std::string comment = f.comment.empty() ? "" : " («" + f.comment + "»)";
+      if (f.operand.empty()) return (f.line > 0 ? "Línea " + std::to_string(f.line) + ": " : "") + f.text + comment;
       return "Línea " + std::to_string(f.line) + ": " + f.operand + " vale " + f.actual + " y debía valer " +
-             f.expected + (f.comment.empty() ? "" : " («" + f.comment + "»)");
+             f.expected + comment;
+    }
     case Finding::StatementError: return "Error del programa: " + f.text;
     case Finding::Watchdog: return "El ciclo no termina (vigilancia del tiempo de ciclo): " + f.text;
     case Finding::Accident: return "Accidente en la escena: " + f.text;

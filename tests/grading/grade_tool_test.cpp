@@ -181,6 +181,19 @@ TEST(GradeTool, CrashHangAndFloodStayWithTheirStudent) {
   EXPECT_NE(outline.find("cuelga 4 0 4 F F F F"), std::string::npos) << outline;
 }
 
+// A submission given from the output folder itself is not emptied with it.
+TEST(GradeTool, SubmissionInsideTheOutputFolder) {
+  TempFolder top;
+  top.Write("notas/trabajo/ana/programa/MOTOR.O01", test::kMotorProgram);
+  const fs::path inside = top / "notas/trabajo/ana/programa";
+  const ChildResult run = Grade({(kSource / "examples/ejercicios/motor/ejercicio.json").string(), inside.string(),
+                                 "--out", (top / "notas").string()});
+  ASSERT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_TRUE(fs::exists(inside / "MOTOR.O01"));
+  EXPECT_NE(Read(top / "notas/alumnos/programa.html").find("la entrega no se puede usar: está dentro de la carpeta de salida"),
+            std::string::npos);
+}
+
 TEST(GradeTool, UsageAndRefusedExercise) {
   TempFolder top;
   top.Write("malo.json", "{\"title\": 3}");

@@ -58,6 +58,18 @@ TEST(RunOutput, FindingsOfAFailedCheck) {
   EXPECT_EQ(r.findings[2].text, "3.20 s cinta la caja cae al suelo");
 }
 
+// A failed expect without its "@expect" line (an expect of another kind) is
+// still a finding, with orvex-run's own words.
+TEST(RunOutput, FailLineAlone) {
+  const CheckResult r = ReadCheckRun(kCheck, 1, Exited(1, "FAIL line 10: cinta = parada (expected marcha)\n@end\t3\n"));
+  ASSERT_EQ(r.findings.size(), 1u);
+  EXPECT_EQ(r.findings[0].kind, Finding::ExpectFailed);
+  EXPECT_EQ(r.findings[0].line, 9);
+  EXPECT_EQ(r.findings[0].text, "cinta = parada (se esperaba marcha)");
+  EXPECT_EQ(r.findings[0].comment, "Y se para.");
+  EXPECT_FALSE(r.passed);
+}
+
 TEST(RunOutput, HowARunCanEndBadly) {
   const std::string watchdog = "message: Error 16 en línea nº: 1 del módulo OB1\n  M001: U E 0.0\n  \n  Tiempo de ciclo excedido\n@end\t4\n";
   ChildResult hang = Exited(-1, "@expect\t6\t2\tA 1.0\t1\t1\n");
