@@ -92,6 +92,10 @@ class Collector {
   uintmax_t total_ = 0;
 };
 
+// What the desktops leave beside a student's files (.DS_Store, ._MOTOR.O01,
+// the __MACOSX folder of a zip made on a Mac): passed over without a note.
+bool Hidden(const std::string& name) { return !name.empty() && name[0] == '.'; }
+
 bool Inside(const fs::path& path, const fs::path& root) {
   const fs::path relative = path.lexically_relative(root);
   return !relative.empty() && *relative.begin() != "..";
@@ -110,6 +114,7 @@ void CopyFolder(const fs::path& source, Collector& collect, PreparedSubmission& 
   for (int depth = 0; depth < 2; ++depth) {
     entries.clear();
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+      if (Hidden(it->path().filename().string())) continue;
       entries.push_back(*it);
       if (entries.size() > collect.Limits().files) {
         out.failure = "la carpeta tiene más de " + std::to_string(collect.Limits().files) + " archivos";
@@ -219,6 +224,7 @@ void ExtractZip(const fs::path& source, Collector& collect, PreparedSubmission& 
       continue;
     }
     if (raw.back() == '/' || raw.back() == '\\' || parts->empty()) continue;
+    if ((*parts)[0] == "__MACOSX" || std::any_of(parts->begin(), parts->end(), Hidden)) continue;
     if (IsLinkEntry(archive, i)) {
       collect.Note(raw, "enlace simbólico; no se ha extraído");
       continue;

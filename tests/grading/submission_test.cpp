@@ -39,6 +39,7 @@ TEST(Submission, FolderBadFilesAreLeftOutWithTheirNotes) {
   class_.Write("ana/MOTOR.CFG", std::string("\x00\x21\x00\x00\x00\x00", 6));
   class_.Write("ana/BINARIO.P01", std::string("MZ\x00\x01\x02", 5));
   class_.Write("ana/notas.txt", "hola");
+  class_.Write("ana/.DS_Store", "Mac");
   std::filesystem::create_symlink(class_ / "secreto.O02", class_ / "ana/FUERA.P02");
   std::filesystem::create_symlink(class_ / "ana/MOTOR.O01", class_ / "ana/DENTRO.P03");
   {
@@ -67,7 +68,9 @@ TEST(Submission, ZipEntriesAreChecked) {
                                 {"/tmp/ABSOLUTO.O03", "      BE\r\n"},
                                 {"bea/ENLACE.P01", "/etc/passwd", true},
                                 {"bea/BOMBA.P02", std::string(20u << 20, ' ')},
-                                {"bea/sub/HONDO.P03", "      BE\r\n"}});
+                                {"bea/sub/HONDO.P03", "      BE\r\n"},
+                                {"__MACOSX/bea/._MOTOR.O01", "Mac"},
+                                {"bea/.DS_Store", "Mac"}});
   const PreparedSubmission s = PrepareSubmission(class_ / "bea.zip", out / "trabajo/bea");
   ASSERT_FALSE(s.failure) << *s.failure;
   EXPECT_EQ(s.files, (std::vector<std::string>{"MOTOR.O01"}));
