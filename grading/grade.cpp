@@ -187,6 +187,7 @@ CheckResult ReadCheckRun(const Check& check, int prologue, const ChildResult& ru
         last->operand = point.operand;
         last->expected = point.expected;
         last->actual = point.actual;
+        last->tick = point.tick;
       }
       result.expects.push_back(std::move(point));
     } else if (line.rfind("@end\t", 0) == 0) {

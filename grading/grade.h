@@ -34,6 +34,7 @@ struct Finding {
   int line = 0;      // the line of the check's script, from 1; 0 when none
   std::string operand, expected, actual;  // an expect's
   std::string comment;  // the teacher's comment above the expect
+  long tick = -1;       // an expect's: ticks since the program started, -1 unknown
   std::string text;     // the message, accident or reason
 };
 

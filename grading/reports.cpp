@@ -1,5 +1,6 @@
 #include "grading/reports.h"
 
+#include <algorithm>
 #include <regex>
 #include <sstream>
 
@@ -23,6 +24,13 @@ std::string OfPoints(double got, double of) { return PointsText(got) + " / " + P
 std::string Padded(const std::string& text, size_t width) {
   const size_t shown = DisplayWidth(text);
   return text + std::string(shown < width ? width - shown : 0, ' ');
+}
+
+// Controller time of a tick count, as the diagram's axis writes it: "5,3 s".
+std::string SecondsText(long ticks) {
+  std::string text = PointsText(static_cast<double>(ticks) * 0.05);
+  std::replace(text.begin(), text.end(), '.', ',');
+  return text + " s";
 }
 
 bool IsError(Finding::Kind kind) {
@@ -126,8 +134,8 @@ std::string Explain(const Finding& f) {
     case Finding::ExpectFailed: {
       const std::string comment = f.comment.empty() ? "" : " («" + f.comment + "»)";
       if (f.operand.empty()) return (f.line > 0 ? "Línea " + std::to_string(f.line) + ": " : "") + f.text + comment;
-      return "Línea " + std::to_string(f.line) + ": " + f.operand + " vale " + f.actual + " y debía valer " +
-             f.expected + comment;
+      return "Línea " + std::to_string(f.line) + (f.tick >= 0 ? " (a los " + SecondsText(f.tick) + ")" : "") +
+             ": " + f.operand + " vale " + f.actual + " y debía valer " + f.expected + comment;
     }
     case Finding::StatementError: return "Error del programa: " + f.text;
     case Finding::Watchdog: return "El ciclo no termina (vigilancia del tiempo de ciclo): " + f.text;

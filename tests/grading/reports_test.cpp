@@ -60,6 +60,7 @@ struct ClassFixture : ::testing::Test {
     failed.expected = "0";
     failed.actual = "1";
     failed.comment = "Con paro, el motor se para.";
+    failed.tick = 106;
     bruno.checks[1].findings = {failed};
     bruno.total = 3;
     students = {ana, bruno};
@@ -78,7 +79,7 @@ TEST_F(ClassFixture, TableAndMarks) {
   EXPECT_EQ(MarksCsv(exercise, students),
             "\xEF\xBB\xBF" "alumno,Arranca,Para,total\r\nAna García,3,1.5,4.5\r\nBruno,3,0,3\r\n");
   EXPECT_EQ(Explain(students[1].checks[1].findings[0]),
-            "Línea 5: A 1.0 vale 1 y debía valer 0 («Con paro, el motor se para.»)");
+            "Línea 5 (a los 5,3 s): A 1.0 vale 1 y debía valer 0 («Con paro, el motor se para.»)");
 }
 
 // The expects drawn on the recorder's diagram: held in green, failed in red,

@@ -54,6 +54,7 @@ TEST(RunOutput, FindingsOfAFailedCheck) {
   EXPECT_EQ(r.findings[1].expected, "1");
   EXPECT_EQ(r.findings[1].actual, "0");
   EXPECT_EQ(r.findings[1].comment, "Pulsar marcha: el motor arranca.");
+  EXPECT_EQ(r.findings[1].tick, 2);
   EXPECT_EQ(r.findings[2].kind, Finding::Accident);
   EXPECT_EQ(r.findings[2].text, "3.20 s cinta la caja cae al suelo");
 }
