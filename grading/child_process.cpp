@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,8 +29,12 @@ constexpr bool kLimitAddressSpace = true;
 // In the child between fork and exec only async-signal-safe calls: everything
 // it needs is made before the fork.
 [[noreturn]] void ExecChild(char* const* argv, const char* directory, int outFd, int errFd, int nullFd,
-                            const ChildLimits& limits) {
+                            const ChildLimits& limits, pid_t parent) {
   setpgid(0, 0);
+  // In a group of its own it would not get the terminal's Ctrl+C: it ends with
+  // the grader instead (and at once if the grader is already gone).
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (getppid() != parent) _exit(127);
   dup2(nullFd, STDIN_FILENO);
   dup2(outFd, STDOUT_FILENO);
   dup2(errFd, STDERR_FILENO);
@@ -69,8 +74,9 @@ ChildResult RunChild(const std::vector<std::string>& args, const std::filesystem
     return result;
   }
   const int nullFd = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  const pid_t parent = getpid();
   const pid_t pid = fork();
-  if (pid == 0) ExecChild(argv.data(), directory.c_str(), out[1], err[1], nullFd, limits);
+  if (pid == 0) ExecChild(argv.data(), directory.c_str(), out[1], err[1], nullFd, limits, parent);
   close(out[1]);
   close(err[1]);
   if (nullFd >= 0) close(nullFd);

@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
       options.child.wall = std::chrono::seconds(*seconds);
       options.child.cpuSeconds = static_cast<rlim_t>(*seconds + 1);
     } else if (arg == "--orvex-run" && hasValue) {
-      options.runner = argv[++i];
+      options.runner = fs::absolute(argv[++i]);
     } else if (arg == "--") {
       for (++i; i < argc; ++i) positional.push_back(argv[i]);
     } else if (arg.rfind("-", 0) == 0 && arg.size() > 1) {
