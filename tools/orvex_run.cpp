@@ -9,6 +9,14 @@
 // PROGRAM is the main block file (examples/motor/MOTOR.O01); commands come from
 // SCRIPT or standard input, one per line. Exit status 0 when every expectation
 // held, 1 when one failed, 2 for a usage error or an unknown command.
+//
+// For graders: --grading adds a line "@expect<TAB>LINE<TAB>TICK<TAB>OPERAND<TAB>
+// EXPECTED<TAB>ACTUAL" for every expect and "@end<TAB>TICK" when the script has
+// run to its end; --time-limit SECONDS stops the script once that much
+// controller time has passed (status 3, "@limit<TAB>LINE<TAB>TICK"); --trace-svg
+// FILE writes what "trace" recorded as an SVG diagram when the script ends,
+// however it ends ("@trace<TAB>FROM<TAB>TO", the ticks drawn). TICK counts the
+// ticks since the program started.
 
 #include <chrono>
 #include <cmath>
@@ -44,6 +52,14 @@ namespace {
 
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
+constexpr int kExitTimeLimit = 3;
+
+// What a grader asks of the run besides the script's own output.
+struct GradingOptions {
+  bool lines = false;                 // --grading
+  std::optional<long> limitTicks;     // --time-limit
+  std::optional<std::string> traceSvg;  // --trace-svg
+};
 
 // Set by SIGINT and SIGTERM: "serve" returns and the script goes on.
 volatile std::sig_atomic_t gStopRequested = 0;
@@ -70,7 +86,8 @@ bool ReadableFile(const std::string& path) {
 }
 
 constexpr const char* kUsage =
-    "usage: orvex-run [--ini FILE] [--modbus [ADDRESS:]PORT] [--realtime] PROGRAM [SCRIPT]\n";
+    "usage: orvex-run [--ini FILE] [--modbus [ADDRESS:]PORT] [--realtime] PROGRAM [SCRIPT]\n"
+    "       orvex-run [--grading] [--time-limit SECONDS] [--trace-svg FILE] ... PROGRAM [SCRIPT]\n";
 
 void PrintUsage() { std::fputs(kUsage, stderr); }
 
@@ -86,6 +103,9 @@ void PrintHelp() {
       "  --ini FILE                the settings file (default ~/.config/orvex/LUMET.INI)\n"
       "  --modbus [ADDRESS:]PORT   serve the operands over Modbus TCP (address 127.0.0.1)\n"
       "  --realtime                ticks follow the clock, 50 ms each\n"
+      "  --grading                 a tab-separated line for every expect and at the end\n"
+      "  --time-limit SECONDS      stop the script after that much controller time (exit 3)\n"
+      "  --trace-svg FILE          write the recorded timing diagram however the script ends\n"
       "  -h, --help                show this help and exit\n"
       "\n"
       "commands:\n"
@@ -97,7 +117,8 @@ void PrintHelp() {
       "  trace OPERAND..., trace off, trace save FILE (.vcd or .svg, relative to the\n"
       "  directory orvex-run was started in)\n"
       "\n"
-      "exit status: 0 when every expect held, 1 when one failed, 2 for a usage error.\n",
+      "exit status: 0 when every expect held, 1 when one failed, 2 for a usage error,\n"
+      "3 when --time-limit ended the script.\n",
       stdout);
 }
 
@@ -180,11 +201,23 @@ class Runner {
     sim_.Parsing().autoSyntax = settings.autoSyntax;
     sim_.SetAutoMinimize(settings.autoMinimize);
     sim_.SetLoadDataBlocks(settings.loadDataBlocks);
-    sim_.SetTickObserver([this](const PlcMemory& mem) { trace_.Sample(mem); });
+    sim_.SetTickObserver([this](const PlcMemory& mem) {
+      trace_.Sample(mem);
+      ++ticks_;
+    });
   }
+
+  void SetGrading(GradingOptions options) { grading_ = std::move(options); }
 
   // Runs the script; answers the exit status.
   int Run(std::istream& script) {
+    const int status = RunLines(script);
+    WriteGradingTrace();
+    return status;
+  }
+
+ private:
+  int RunLines(std::istream& script) {
     std::string line;
     int number = 0;
     while (std::getline(script, line)) {
@@ -192,23 +225,47 @@ class Runner {
       if (!line.empty() && line.back() == '\r') line.pop_back();
       const std::vector<std::string> words = Words(line);
       if (words.empty() || words[0][0] == '#') continue;
-      if (!Command(words, number)) return kExitUsage;
+      try {
+        if (!Command(words, number)) return kExitUsage;
+      } catch (const TimeLimitReached&) {
+        std::fprintf(stderr, "orvex-run: line %d: time limit reached\n", number);
+        if (grading_.lines) std::printf("@limit\t%d\t%ld\n", number, ticks_);
+        std::fflush(stdout);
+        return kExitTimeLimit;
+      }
     }
     // Standard input reads through C stdio, which keeps its read errors to itself.
     if (script.bad() || (&script == &std::cin && std::ferror(stdin))) {
       std::fprintf(stderr, "orvex-run: cannot read the script after line %d\n", number);
       return kExitUsage;
     }
+    if (grading_.lines) std::printf("@end\t%ld\n", ticks_);
+    std::fflush(stdout);
     return failed_ ? kExitFailed : 0;
   }
 
- private:
+  // Thrown by a tick past --time-limit, out of whatever command is ticking.
+  struct TimeLimitReached {};
+
+  void WriteGradingTrace() {
+    if (!grading_.traceSvg || trace_.LaneCount() == 0) return;
+    const uint32_t from = trace_.FirstTick(), to = trace_.NextTick();
+    const WriteResult written = FileService::Current().Write(*grading_.traceSvg, TraceSvg(trace_, from, to));
+    if (!written)
+      std::fprintf(stderr, "orvex-run: cannot write %s: %s\n", grading_.traceSvg->c_str(),
+                   written.reason.c_str());
+    else if (grading_.lines)
+      std::printf("@trace\t%u\t%u\n", from, to);
+    std::fflush(stdout);
+  }
+
   bool Usage(int line, const std::string& what) {
     std::fprintf(stderr, "orvex-run: line %d: %s\n", line, what.c_str());
     return false;
   }
 
   void Tick() {
+    if (grading_.limitTicks && ticks_ >= *grading_.limitTicks) throw TimeLimitReached{};
     ServeUntilTick();
     sim_.TimeBaseTick();
     sim_.EngineTick();
@@ -383,6 +440,11 @@ class Runner {
                   actual.c_str(), w[3].c_str());
       std::fflush(stdout);
       failed_ = true;
+    }
+    if (grading_.lines) {
+      std::printf("@expect\t%d\t%ld\t%s %s\t%s\t%s\n", line, ticks_, w[1].c_str(), w[2].c_str(),
+                  w[3].c_str(), actual.c_str());
+      std::fflush(stdout);
     }
     return true;
   }
@@ -601,6 +663,8 @@ class Runner {
   std::unique_ptr<modbus::Server> modbus_;
   bool realtime_ = false;
   std::chrono::steady_clock::time_point nextTick_{};
+  GradingOptions grading_;
+  long ticks_ = 0;
 };
 
 }  // namespace
@@ -612,6 +676,7 @@ int main(int argc, char** argv) {
   std::optional<std::string> ini;
   std::optional<std::pair<std::string, int>> modbusAt;
   bool realtime = false;
+  GradingOptions grading;
   while (!args.empty()) {
     if (args[0] == "--help" || args[0] == "-h") {
       PrintHelp();
@@ -626,6 +691,19 @@ int main(int argc, char** argv) {
                      args[1].c_str());
         return kExitUsage;
       }
+    } else if (args[0] == "--grading") {
+      grading.lines = true;
+      args.erase(args.begin());
+      continue;
+    } else if (args.size() >= 2 && args[0] == "--time-limit") {
+      const auto seconds = ParseSeconds(args[1]);
+      if (!seconds) {
+        std::fprintf(stderr, "orvex-run: --time-limit needs seconds, not %s\n", args[1].c_str());
+        return kExitUsage;
+      }
+      grading.limitTicks = std::lround(*seconds * 20);
+    } else if (args.size() >= 2 && args[0] == "--trace-svg") {
+      grading.traceSvg = args[1];
     } else if (args[0] == "--realtime") {
       realtime = true;
       args.erase(args.begin());
@@ -652,6 +730,7 @@ int main(int argc, char** argv) {
       ReadSettings(ProfileFile::Load(ini ? std::filesystem::path(*ini) : DefaultSettingsPath()));
   Runner runner(program, settings);
   runner.SetRealtime(realtime);
+  runner.SetGrading(grading);
   if (modbusAt) {
     if (const auto failure = runner.StartModbus(modbusAt->first, modbusAt->second)) {
       std::fprintf(stderr, "orvex-run: Modbus TCP: %s\n", failure->c_str());

@@ -93,6 +93,15 @@ if(NOT EXISTS ${WORK_DIR}/here/out.vcd)
   set(failures "${failures}\ntrace_save_relative: no here/out.vcd in the starting directory")
 endif()
 
+# For graders: the time limit stops the script in the line that passes it; the
+# diagram is written however the script ends.
+expect_run(time_limit_reached 3 "line 3: time limit reached" ${ini} --time-limit 1 --trace-svg
+           ${WORK_DIR}/limit.svg ${program} "@script:trace A 1.0\non\nwait 2\n")
+if(NOT EXISTS ${WORK_DIR}/limit.svg)
+  set(failures "${failures}\ntime_limit_reached: no limit.svg")
+endif()
+expect_run(time_limit_not_seconds 2 "--time-limit needs seconds, not 1s" --time-limit 1s ${program})
+
 if(failures)
   message(FATAL_ERROR "orvex-run invocations:${failures}")
 endif()
