@@ -132,8 +132,10 @@ ItemLibraries LoadItemLibraries() {
   return libs;
 }
 
-// NormaliseItemName, on the 1-based positions of the text s of length L; the
-// output starts as a copy of s and receives insertions:
+// NormaliseItemName, on the 1-based positions of the text s of length L, once
+// its blanks and tabs are dropped (a client that asks for "MW 30" means MW 30,
+// as orvex-items reads it, and a name already in operand form comes out as it
+// went in); the output starts as a copy of s and receives insertions:
 //  1. an empty name stays empty;
 //  2. count the leading letters: i := 1, i + 1 while i < L and s[i] is a letter
 //     (the last character never counts);
@@ -145,7 +147,11 @@ ItemLibraries LoadItemLibraries() {
 //  8. if s[i] is "." or ",", s starts with D or d and at most three characters
 //     follow the separator: 3 - (L - i) zeros at output position 8, so the data
 //     block number fills 8 to 10.
-std::string NormaliseItemName(std::string_view s) {
+std::string NormaliseItemName(std::string_view name) {
+  std::string compact;
+  for (char c : name)
+    if (c != ' ' && c != '\t') compact += c;
+  const std::string_view s = compact;
   const size_t L = s.size();
   std::string out(s);
   if (L == 0) return out;

@@ -69,8 +69,9 @@ ItemLibrary BindItemLibrary(void* library, const char* suffix);
 ItemLibraries LoadItemLibraries();
 
 // The operand form of a DDE item name (E0.1 -> "E  000.1", MW10 -> "MW 010",
-// DW5.10 -> "DW 005.010"); see the algorithm's steps in publishing.cpp. Case and
-// the separator are kept as typed.
+// DW5.10 -> "DW 005.010", MW 30 -> "MW 030"); see the algorithm's steps in
+// publishing.cpp. Blanks are dropped first; case and the separator are kept as
+// typed.
 std::string NormaliseItemName(std::string_view name);
 
 // The value published for an item name in operand form; 0 for a name that is no

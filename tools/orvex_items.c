@@ -2,6 +2,7 @@
  * is the window-message one (libquillon).
  *
  *   orvex-items NAME...
+ *   orvex-items --help
  *
  * Each NAME is an operand (E0.1, A4.0, MW10, DW5.10, T5, Z12; blanks are
  * dropped), turned into the form Orvex publishes ("E  000.1"). Every change of a
@@ -109,9 +110,21 @@ static void Poke(char* line) {
   if (!POKECLIENTMME(name, (int16_t)value)) fprintf(stderr, "orvex-items: no item %s\n", name);
 }
 
+static const char kUsage[] =
+    "usage: orvex-items NAME...\n"
+    "Follows operands of a running Orvex whose item server is \"Servidor MME\".\n"
+    "Each NAME is an operand (E0.1, A4.0, MW10, DW5.10, T5, Z12); every change of\n"
+    "its value is printed as \"NAME = VALUE\". Lines \"NAME VALUE\" on standard\n"
+    "input write VALUE (-32768 to 65535) into one of the operands given.\n"
+    "The end of input or a signal ends the client.\n";
+
 int main(int argc, char** argv) {
+  if (argc >= 2 && (strcmp(argv[1], "--help") == 0 || strcmp(argv[1], "-h") == 0)) {
+    fputs(kUsage, stdout);
+    return 0;
+  }
   if (argc < 2) {
-    fprintf(stderr, "usage: orvex-items NAME...   (then lines NAME VALUE on standard input)\n");
+    fputs(kUsage, stderr);
     return 2;
   }
   struct sigaction sa;

@@ -30,6 +30,11 @@ python_client() {
   /usr/bin/python3 "$src/examples/clients/quillon_client.py" --lib "$build/libquillon.so" "$@"
 }
 
+# --help is the usage on standard output, not an item name.
+"$build/orvex-items" --help >"$work/help.out" 2>"$work/help.err" || fail "--help did not exit 0"
+grep -q "^usage: orvex-items NAME" "$work/help.out" || fail "--help printed no usage"
+[ -s "$work/help.err" ] && fail "--help wrote to standard error"
+
 # The server ends when its standard input closes or on SIGTERM; orvex-items when
 # its input closes. The script holds the writing ends.
 mkfifo "$work/server.in" "$work/items.in"

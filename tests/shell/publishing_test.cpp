@@ -21,7 +21,10 @@ TEST(NormaliseItemName, Examples) {
       {"DW5,10", "DW 005,010"}, {"A32.7", "A  032.7"},    {"Z12", "Z  012"},
       {"EW004", "EW 004"},     {"ABCD1", "ABCD1"},
       {"", ""},                {"E", "   000E"},          {"DW5.1234", "DW 005.1234"},
-      {"MB1000", "MB 1000"},
+      {"MB1000", "MB 1000"},   {"ABC5", "ABC005"},        {"MWX12", "MWX012"},
+      // Blanks are dropped first, so a name already in operand form stays as it is.
+      {"MW 30", "MW 030"},     {"E 0.1", "E  000.1"},     {"MW 010", "MW 010"},
+      {"E  000.1", "E  000.1"}, {"DW 005.010", "DW 005.010"}, {" T5 ", "T  005"},
   };
   for (const auto& row : rows) EXPECT_EQ(NormaliseItemName(row.in), row.out) << row.in;
 }
