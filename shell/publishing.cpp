@@ -76,10 +76,13 @@ int64_t PublisherWindow(void* context, OrvexWindow, uint32_t message, int64_t wp
 
 // The DDE library's hooks, routed to the publisher and its host.
 struct DdeHooks {
+  // The library calls from inside its bus callback: the box waits for the
+  // event loop, and the caller gets its answer at once.
   static int Box(void* context, OrvexWindow, const char* text, const char* caption,
                  unsigned style) {
-    return static_cast<PublisherHost*>(static_cast<void**>(context)[1])
-        ->MessageBox(text ? text : "", caption ? caption : "", style);
+    static_cast<PublisherHost*>(static_cast<void**>(context)[1])
+        ->Notice(text ? text : "", caption ? caption : "", style);
+    return 1;  // OK
   }
   static int64_t Send(void* context, OrvexWindow window, uint32_t message, int64_t wparam,
                       int64_t lparam) {

@@ -89,7 +89,14 @@ class PublisherHost {
   virtual ~PublisherHost() = default;
   // A modal box owned by the window that has the focus; UTF-8, lines CR LF.
   virtual int MessageBox(std::string_view text, std::string_view caption, unsigned style) = 0;
-  // The application ends once control is back in its event loop.
+  // A box about something that came from outside (a client's call, the bus):
+  // the caller goes on at once and the box is shown later from the event loop,
+  // once however often the same text comes while it waits or is open.
+  virtual void Notice(std::string_view text, std::string_view caption, unsigned style) {
+    MessageBox(text, caption, style);
+  }
+  // The application ends once control is back in its event loop (and the
+  // notices waiting have been shown).
   virtual void PostQuit() {}
 };
 
