@@ -13,7 +13,7 @@ set(ORVEX_QUILLON_SOURCES
   exchange/msg/quillon.cpp)
 orvex_layer(quillon_static
   SOURCES ${ORVEX_QUILLON_SOURCES}
-  HEADERS exchange/msg/endpoint_folder.h exchange/msg/message_packet.h
+  HEADERS exchange/msg/endpoint_folder.h exchange/msg/message_layer.h exchange/msg/message_packet.h
           exchange/msg/shared_table.h
   DEPENDS orvex_exchange)
 set_target_properties(quillon_static PROPERTIES POSITION_INDEPENDENT_CODE ON)
@@ -61,6 +61,7 @@ set(ORVEX_ITEM_STEMS INITCLIENT SETUPCLIENT DONECLIENT POKECLIENT INITSERVER SET
   GETREGSTATUS)
 set(ORVEX_QUILLON_EXPORTS qln_open qln_close qln_fd qln_dispatch qln_create_window
   qln_destroy_window qln_send_message qln_set_send_timeout
+  qln_server_window qln_table_problem qln_set_lock_timeout qln_table_busy
   orvex_real6_from_double orvex_real6_to_double)
 foreach(stem ${ORVEX_ITEM_STEMS})
   list(APPEND ORVEX_QUILLON_EXPORTS ${stem}MME)

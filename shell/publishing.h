@@ -56,6 +56,11 @@ struct ItemLibraries {
   void (*destroyWindow)(OrvexWindow) = nullptr;
   int (*messageFd)() = nullptr;
   int (*dispatch)(int) = nullptr;
+  // The shared table of libquillon: why it cannot be had, the lock's timeout,
+  // whether the last operation found it held by another process.
+  int (*tableProblem)(char*, int) = nullptr;
+  void (*setLockTimeout)(int) = nullptr;
+  int (*tableBusy)() = nullptr;
   void (*setDdeHost)(const BrennicHost*) = nullptr;
   std::string loadError;  // why a library is missing, empty when both loaded
 };
@@ -86,6 +91,7 @@ void ApplyPokedValue(PlcMemory& memory, const PublishedItems& items, int k, int1
 class PublisherHost {
  public:
   static constexpr unsigned kIconStop = 0x10;  // the Windows style numbers of engine/host.h
+  static constexpr unsigned kIconInformation = 0x40;
   virtual ~PublisherHost() = default;
   // A modal box owned by the window that has the focus; UTF-8, lines CR LF.
   virtual int MessageBox(std::string_view text, std::string_view caption, unsigned style) = 0;
@@ -126,6 +132,9 @@ class Publisher {
   // PushItemValues while a server runs.
   void Tick();
 
+  // Both give up at once when libquillon's table is held by another process:
+  // the names are read again on the next tick, the values pushed on the next
+  // tick that finds the table free. The first such tick of a run is reported.
   void RefreshItemNames();
   void PushItemValues();
   // The window's messages: WM_ITEMNAMES and WM_ITEMPOKE.
@@ -138,6 +147,9 @@ class Publisher {
 
  private:
   bool Start();
+  // True (and reported once per run) when the last table operation found
+  // libquillon's table held by another process.
+  bool TableBusy();
   const ItemLibrary& TableLibrary() const { return kind_ == kServerMme ? libs_.mme : libs_.dde; }
   const ItemLibrary* ServerLibrary() const;
 
@@ -148,6 +160,8 @@ class Publisher {
   bool active_ = false;
   OrvexWindow window_ = 0;
   PublishedItems items_{};
+  bool namesPending_ = false;  // a name read gave up on a busy table
+  bool busyReported_ = false;
   void* hookContext_[2] = {};  // this and the host, for the DDE library's hooks
 };
 

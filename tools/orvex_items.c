@@ -8,7 +8,8 @@
  * dropped), turned into the form Orvex publishes ("E  000.1"). Every change of a
  * value is printed as "NAME = VALUE". Lines "NAME VALUE" on standard input write
  * VALUE (a 16-bit integer) into the operand, which must be one of the names
- * given. The end of input or a signal ends the client. */
+ * given. Without a running server it says "(sin servidor)" and the values
+ * follow once one starts. The end of input or a signal ends the client. */
 #include <errno.h>
 #include <poll.h>
 #include <signal.h>
@@ -107,7 +108,12 @@ static void Poke(char* line) {
   }
   char name[32];
   OperandForm(line, name, sizeof name);
-  if (!POKECLIENTMME(name, (int16_t)value)) fprintf(stderr, "orvex-items: no item %s\n", name);
+  if (POKECLIENTMME(name, (int16_t)value)) return;
+  if (!qln_server_window())
+    printf("(sin servidor) %s not written\n", name);
+  else
+    fprintf(stderr, "orvex-items: no item %s\n", name);
+  fflush(stdout);
 }
 
 static const char kUsage[] =
@@ -133,6 +139,11 @@ int main(int argc, char** argv) {
   sigaction(SIGINT, &sa, NULL);
   sigaction(SIGTERM, &sa, NULL);
 
+  char problem[256];
+  if (qln_table_problem(problem, (int)sizeof problem)) {
+    fprintf(stderr, "orvex-items: the shared item table cannot be used: %s\n", problem);
+    return 1;
+  }
   const OrvexWindow window = qln_create_window(ClientWindow, NULL);
   if (!window) {
     fprintf(stderr, "orvex-items: cannot open a message endpoint under $XDG_RUNTIME_DIR\n");
@@ -145,6 +156,9 @@ int main(int argc, char** argv) {
     if (!ADDNAMEITEMMME(name)) fprintf(stderr, "orvex-items: the table is full, %s left out\n", name);
   }
   printf("(ready)\n");
+  /* Without a server the names wait in the table: the server reads them when
+   * it starts, and its first push brings every value. */
+  if (!qln_server_window()) printf("(sin servidor)\n");
   fflush(stdout);
 
   /* Standard input is read with read(), not stdio, so that no line waits in a
