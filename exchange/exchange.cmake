@@ -13,7 +13,7 @@ set(ORVEX_QUILLON_SOURCES
   exchange/msg/quillon.cpp)
 orvex_layer(quillon_static
   SOURCES ${ORVEX_QUILLON_SOURCES}
-  HEADERS exchange/msg/endpoint_folder.h exchange/msg/message_packet.h
+  HEADERS exchange/msg/endpoint_folder.h exchange/msg/message_layer.h exchange/msg/message_packet.h
           exchange/msg/shared_table.h
   DEPENDS orvex_exchange)
 set_target_properties(quillon_static PROPERTIES POSITION_INDEPENDENT_CODE ON)
@@ -61,6 +61,7 @@ set(ORVEX_ITEM_STEMS INITCLIENT SETUPCLIENT DONECLIENT POKECLIENT INITSERVER SET
   GETREGSTATUS)
 set(ORVEX_QUILLON_EXPORTS qln_open qln_close qln_fd qln_dispatch qln_create_window
   qln_destroy_window qln_send_message qln_set_send_timeout
+  qln_server_window qln_table_problem qln_set_lock_timeout qln_table_busy
   orvex_real6_from_double orvex_real6_to_double)
 foreach(stem ${ORVEX_ITEM_STEMS})
   list(APPEND ORVEX_QUILLON_EXPORTS ${stem}MME)
@@ -85,13 +86,21 @@ if(ORVEX_GUI)
   install(TARGETS brennic LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
   install(FILES exchange/dde/brennic.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/orvex/exchange/dde)
 
-  set(ORVEX_BRENNIC_EXPORTS brennic_set_host)
+  set(ORVEX_BRENNIC_EXPORTS brennic_set_host brennic_inject_fault)
   foreach(stem ${ORVEX_ITEM_STEMS})
     list(APPEND ORVEX_BRENNIC_EXPORTS ${stem}DDE)
   endforeach()
   string(REPLACE ";" "\\;" brennic_exports "${ORVEX_BRENNIC_EXPORTS}")
   add_test(NAME brennic_exports COMMAND ${CMAKE_COMMAND} -DLIB=$<TARGET_FILE:brennic>
     "-DEXPECTED=${brennic_exports}" -P ${CMAKE_CURRENT_SOURCE_DIR}/tests/exchange/exports.cmake)
+
+  # The library's own answers, on a private session bus.
+  add_executable(exchange_dde_tests tests/exchange/dde/brennic_test.cpp)
+  target_include_directories(exchange_dde_tests PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(exchange_dde_tests PRIVATE brennic brennic_parts Qt6::Core Qt6::DBus
+    GTest::gtest)
+  add_test(NAME exchange_dde_tests COMMAND dbus-run-session -- $<TARGET_FILE:exchange_dde_tests>)
+  set_tests_properties(exchange_dde_tests PROPERTIES TIMEOUT 60)
 
   # The program's item server without windows, for the tests with real clients.
   add_executable(orvex-item-server tests/exchange/item_server.cpp)

@@ -1,5 +1,5 @@
-// An item name of any bytes: NormaliseItemName only inserts blanks and zeros
-// (at most ten characters), and the name, normalised as the program stores it,
+// An item name of any bytes: NormaliseItemName only drops the name's blanks and
+// tabs and inserts blanks and zeros (at most ten characters), and the name, normalised as the program stores it,
 // is read and poked without touching anything outside the controller's memory
 // (the sanitizers watch) and without leaving ErrorCode or CurrentDb changed.
 #include <cstdint>
@@ -13,7 +13,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view name(reinterpret_cast<const char*>(data), size);
   const std::string out = orvex::NormaliseItemName(name);
-  if (out.size() < name.size() || out.size() > name.size() + 10) std::abort();
+  size_t kept = 0;
+  for (char c : name) kept += c != ' ' && c != '\t';
+  if (out.size() < kept || out.size() > kept + 10) std::abort();
 
   static orvex::PlcMemory memory = [] {
     orvex::PlcMemory m;

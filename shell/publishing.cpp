@@ -16,6 +16,9 @@ constexpr const char* kItemStems[] = ORVEX_ITEM_STEMS;
 constexpr int kAreaBytes = 128;  // E and A; M has the whole flag area
 
 constexpr const char* kNddeText = "Network DDE 16 bits no puede ejecutarse en Windows NT";
+// A client holding the shared table's lock (stopped in a debugger, say) costs a
+// tick no more than this; the push then waits for the next tick.
+constexpr int kTableLockMs = 10;
 
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -76,10 +79,13 @@ int64_t PublisherWindow(void* context, OrvexWindow, uint32_t message, int64_t wp
 
 // The DDE library's hooks, routed to the publisher and its host.
 struct DdeHooks {
+  // The library calls from inside its bus callback: the box waits for the
+  // event loop, and the caller gets its answer at once.
   static int Box(void* context, OrvexWindow, const char* text, const char* caption,
                  unsigned style) {
-    return static_cast<PublisherHost*>(static_cast<void**>(context)[1])
-        ->MessageBox(text ? text : "", caption ? caption : "", style);
+    static_cast<PublisherHost*>(static_cast<void**>(context)[1])
+        ->Notice(text ? text : "", caption ? caption : "", style);
+    return 1;  // OK
   }
   static int64_t Send(void* context, OrvexWindow window, uint32_t message, int64_t wparam,
                       int64_t lparam) {
@@ -128,12 +134,19 @@ ItemLibraries LoadItemLibraries() {
         reinterpret_cast<decltype(libs.destroyWindow)>(dlsym(mme, "qln_destroy_window"));
     libs.messageFd = reinterpret_cast<decltype(libs.messageFd)>(dlsym(mme, "qln_fd"));
     libs.dispatch = reinterpret_cast<decltype(libs.dispatch)>(dlsym(mme, "qln_dispatch"));
+    libs.tableProblem =
+        reinterpret_cast<decltype(libs.tableProblem)>(dlsym(mme, "qln_table_problem"));
+    libs.setLockTimeout =
+        reinterpret_cast<decltype(libs.setLockTimeout)>(dlsym(mme, "qln_set_lock_timeout"));
+    libs.tableBusy = reinterpret_cast<decltype(libs.tableBusy)>(dlsym(mme, "qln_table_busy"));
   }
   return libs;
 }
 
-// NormaliseItemName, on the 1-based positions of the text s of length L; the
-// output starts as a copy of s and receives insertions:
+// NormaliseItemName, on the 1-based positions of the text s of length L, once
+// its blanks and tabs are dropped (a client that asks for "MW 30" means MW 30,
+// as orvex-items reads it, and a name already in operand form comes out as it
+// went in); the output starts as a copy of s and receives insertions:
 //  1. an empty name stays empty;
 //  2. count the leading letters: i := 1, i + 1 while i < L and s[i] is a letter
 //     (the last character never counts);
@@ -145,7 +158,11 @@ ItemLibraries LoadItemLibraries() {
 //  8. if s[i] is "." or ",", s starts with D or d and at most three characters
 //     follow the separator: 3 - (L - i) zeros at output position 8, so the data
 //     block number fills 8 to 10.
-std::string NormaliseItemName(std::string_view s) {
+std::string NormaliseItemName(std::string_view name) {
+  std::string compact;
+  for (char c : name)
+    if (c != ' ' && c != '\t') compact += c;
+  const std::string_view s = compact;
   const size_t L = s.size();
   std::string out(s);
   if (L == 0) return out;
@@ -228,6 +245,7 @@ void ApplyPokedValue(PlcMemory& m, const PublishedItems& items, int k, int16_t v
 Publisher::Publisher(PlcMemory& memory, PublisherHost& host, ItemLibraries libraries)
     : memory_(memory), host_(host), libs_(std::move(libraries)) {
   if (libs_.createWindow) window_ = libs_.createWindow(PublisherWindow, this);
+  if (libs_.setLockTimeout) libs_.setLockTimeout(kTableLockMs);
   if (libs_.setDdeHost) {
     hookContext_[0] = this;
     hookContext_[1] = &host_;
@@ -272,7 +290,31 @@ bool Publisher::Start() {
                      "Lumet", PublisherHost::kIconStop);
     return false;
   }
-  return lib->initServer(ServerWindow()) != 0;
+  if (!lib->initServer(ServerWindow())) {
+    char problem[256] = {};
+    if (kind_ == kServerMme && libs_.tableProblem &&
+        libs_.tableProblem(problem, static_cast<int>(sizeof problem)))
+      host_.MessageBox(std::string("No se puede iniciar el servidor MME: la tabla de elementos "
+                                   "compartida ") +
+                           problem + ".",
+                       "Lumet", PublisherHost::kIconStop);
+    return false;
+  }
+  // Clients that came before the server have their names in the table already.
+  busyReported_ = false;
+  RefreshItemNames();
+  return true;
+}
+
+bool Publisher::TableBusy() {
+  if (kind_ != kServerMme || !libs_.tableBusy || !libs_.tableBusy()) return false;
+  if (!busyReported_) {
+    busyReported_ = true;
+    host_.Notice("Otro programa tiene bloqueada la tabla de elementos: los valores no se "
+                 "publican mientras la retenga.",
+                 "Lumet", PublisherHost::kIconInformation);
+  }
+  return true;
 }
 
 bool Publisher::Toggle() {
@@ -292,16 +334,26 @@ void Publisher::Stop() {
 }
 
 void Publisher::Tick() {
-  if (active_) PushItemValues();
+  if (!active_) return;
+  if (namesPending_) RefreshItemNames();
+  PushItemValues();
 }
 
 void Publisher::RefreshItemNames() {
   const ItemLibrary& lib = TableLibrary();
   if (!lib.itemsCount || !lib.getNameItem) return;
+  namesPending_ = false;
   const int count = std::min<int>(lib.itemsCount(), kPublishedItems);
+  if (TableBusy()) {
+    namesPending_ = true;
+    return;
+  }
   for (int i = 1; i <= count; ++i) {
     char buffer[20] = {};
-    lib.getNameItem(static_cast<int16_t>(i), buffer);
+    if (!lib.getNameItem(static_cast<int16_t>(i), buffer) && TableBusy()) {
+      namesPending_ = true;
+      return;
+    }
     buffer[sizeof buffer - 1] = '\0';
     std::string name = kind_ == kServerMme ? std::string(buffer) : NormaliseItemName(buffer);
     for (char& c : name)
@@ -315,10 +367,11 @@ void Publisher::PushItemValues() {
   const ItemLibrary& lib = TableLibrary();
   if (!lib.itemsCount || !lib.setValueItem) return;
   const int count = std::min<int>(lib.itemsCount(), kPublishedItems);
+  if (TableBusy()) return;
   for (int i = 1; i <= count; ++i) {
     PublishedItem& item = items_[static_cast<size_t>(i - 1)];
     item.value = Real6FromDouble(ItemValue(memory_, item.name));
-    lib.setValueItem(static_cast<int16_t>(i), item.value);
+    if (!lib.setValueItem(static_cast<int16_t>(i), item.value) && TableBusy()) return;
   }
 }
 

@@ -56,6 +56,11 @@ struct ItemLibraries {
   void (*destroyWindow)(OrvexWindow) = nullptr;
   int (*messageFd)() = nullptr;
   int (*dispatch)(int) = nullptr;
+  // The shared table of libquillon: why it cannot be had, the lock's timeout,
+  // whether the last operation found it held by another process.
+  int (*tableProblem)(char*, int) = nullptr;
+  void (*setLockTimeout)(int) = nullptr;
+  int (*tableBusy)() = nullptr;
   void (*setDdeHost)(const BrennicHost*) = nullptr;
   std::string loadError;  // why a library is missing, empty when both loaded
 };
@@ -69,8 +74,9 @@ ItemLibrary BindItemLibrary(void* library, const char* suffix);
 ItemLibraries LoadItemLibraries();
 
 // The operand form of a DDE item name (E0.1 -> "E  000.1", MW10 -> "MW 010",
-// DW5.10 -> "DW 005.010"); see the algorithm's steps in publishing.cpp. Case and
-// the separator are kept as typed.
+// DW5.10 -> "DW 005.010", MW 30 -> "MW 030"); see the algorithm's steps in
+// publishing.cpp. Blanks are dropped first; case and the separator are kept as
+// typed.
 std::string NormaliseItemName(std::string_view name);
 
 // The value published for an item name in operand form; 0 for a name that is no
@@ -85,10 +91,18 @@ void ApplyPokedValue(PlcMemory& memory, const PublishedItems& items, int k, int1
 class PublisherHost {
  public:
   static constexpr unsigned kIconStop = 0x10;  // the Windows style numbers of engine/host.h
+  static constexpr unsigned kIconInformation = 0x40;
   virtual ~PublisherHost() = default;
   // A modal box owned by the window that has the focus; UTF-8, lines CR LF.
   virtual int MessageBox(std::string_view text, std::string_view caption, unsigned style) = 0;
-  // The application ends once control is back in its event loop.
+  // A box about something that came from outside (a client's call, the bus):
+  // the caller goes on at once and the box is shown later from the event loop,
+  // once however often the same text comes while it waits or is open.
+  virtual void Notice(std::string_view text, std::string_view caption, unsigned style) {
+    MessageBox(text, caption, style);
+  }
+  // The application ends once control is back in its event loop (and the
+  // notices waiting have been shown).
   virtual void PostQuit() {}
 };
 
@@ -118,6 +132,9 @@ class Publisher {
   // PushItemValues while a server runs.
   void Tick();
 
+  // Both give up at once when libquillon's table is held by another process:
+  // the names are read again on the next tick, the values pushed on the next
+  // tick that finds the table free. The first such tick of a run is reported.
   void RefreshItemNames();
   void PushItemValues();
   // The window's messages: WM_ITEMNAMES and WM_ITEMPOKE.
@@ -130,6 +147,9 @@ class Publisher {
 
  private:
   bool Start();
+  // True (and reported once per run) when the last table operation found
+  // libquillon's table held by another process.
+  bool TableBusy();
   const ItemLibrary& TableLibrary() const { return kind_ == kServerMme ? libs_.mme : libs_.dde; }
   const ItemLibrary* ServerLibrary() const;
 
@@ -140,6 +160,8 @@ class Publisher {
   bool active_ = false;
   OrvexWindow window_ = 0;
   PublishedItems items_{};
+  bool namesPending_ = false;  // a name read gave up on a busy table
+  bool busyReported_ = false;
   void* hookContext_[2] = {};  // this and the host, for the DDE library's hooks
 };
 

@@ -2,12 +2,14 @@
  * is the window-message one (libquillon).
  *
  *   orvex-items NAME...
+ *   orvex-items --help
  *
  * Each NAME is an operand (E0.1, A4.0, MW10, DW5.10, T5, Z12; blanks are
  * dropped), turned into the form Orvex publishes ("E  000.1"). Every change of a
  * value is printed as "NAME = VALUE". Lines "NAME VALUE" on standard input write
  * VALUE (a 16-bit integer) into the operand, which must be one of the names
- * given. The end of input or a signal ends the client. */
+ * given. Without a running server it says "(sin servidor)" and the values
+ * follow once one starts. The end of input or a signal ends the client. */
 #include <errno.h>
 #include <poll.h>
 #include <signal.h>
@@ -106,12 +108,29 @@ static void Poke(char* line) {
   }
   char name[32];
   OperandForm(line, name, sizeof name);
-  if (!POKECLIENTMME(name, (int16_t)value)) fprintf(stderr, "orvex-items: no item %s\n", name);
+  if (POKECLIENTMME(name, (int16_t)value)) return;
+  if (!qln_server_window())
+    printf("(sin servidor) %s not written\n", name);
+  else
+    fprintf(stderr, "orvex-items: no item %s\n", name);
+  fflush(stdout);
 }
 
+static const char kUsage[] =
+    "usage: orvex-items NAME...\n"
+    "Follows operands of a running Orvex whose item server is \"Servidor MME\".\n"
+    "Each NAME is an operand (E0.1, A4.0, MW10, DW5.10, T5, Z12); every change of\n"
+    "its value is printed as \"NAME = VALUE\". Lines \"NAME VALUE\" on standard\n"
+    "input write VALUE (-32768 to 65535) into one of the operands given.\n"
+    "The end of input or a signal ends the client.\n";
+
 int main(int argc, char** argv) {
+  if (argc >= 2 && (strcmp(argv[1], "--help") == 0 || strcmp(argv[1], "-h") == 0)) {
+    fputs(kUsage, stdout);
+    return 0;
+  }
   if (argc < 2) {
-    fprintf(stderr, "usage: orvex-items NAME...   (then lines NAME VALUE on standard input)\n");
+    fputs(kUsage, stderr);
     return 2;
   }
   struct sigaction sa;
@@ -120,6 +139,11 @@ int main(int argc, char** argv) {
   sigaction(SIGINT, &sa, NULL);
   sigaction(SIGTERM, &sa, NULL);
 
+  char problem[256];
+  if (qln_table_problem(problem, (int)sizeof problem)) {
+    fprintf(stderr, "orvex-items: the shared item table cannot be used: %s\n", problem);
+    return 1;
+  }
   const OrvexWindow window = qln_create_window(ClientWindow, NULL);
   if (!window) {
     fprintf(stderr, "orvex-items: cannot open a message endpoint under $XDG_RUNTIME_DIR\n");
@@ -132,6 +156,9 @@ int main(int argc, char** argv) {
     if (!ADDNAMEITEMMME(name)) fprintf(stderr, "orvex-items: the table is full, %s left out\n", name);
   }
   printf("(ready)\n");
+  /* Without a server the names wait in the table: the server reads them when
+   * it starts, and its first push brings every value. */
+  if (!qln_server_window()) printf("(sin servidor)\n");
   fflush(stdout);
 
   /* Standard input is read with read(), not stdio, so that no line waits in a

@@ -92,6 +92,7 @@ struct Library {
   bool initialised = false;
   bool busLost = false;  // "Critical error." shown since the start
   BrennicHost host{nullptr, DefaultBox, DefaultSend, DefaultQuit};
+  int fault = BRENNIC_FAULT_NONE;  // the test seam's next failure
   std::unique_ptr<DdeObject> object;
   std::unique_ptr<QDBusServiceWatcher> watcher;
 };
@@ -113,6 +114,14 @@ void Notify(uint32_t message, int64_t wparam, int64_t lparam) {
 }
 
 QDBusConnection Bus() { return QDBusConnection::sessionBus(); }
+
+// True once for the step the test seam has made fail.
+bool Faulted(int step) {
+  Library& l = State();
+  if (l.fault != step) return false;
+  l.fault = BRENNIC_FAULT_NONE;
+  return true;
+}
 
 void EndConversation() {
   Library& l = State();
@@ -139,7 +148,7 @@ int FindItem(const QString& item) {
 // conversation, so that the report comes once rather than at every push.
 void SendOrReport(const QDBusConnection& bus, const QDBusMessage& message) {
   Library& l = State();
-  if (bus.send(message) || l.busLost) return;
+  if ((!Faulted(BRENNIC_FAULT_SEND) && bus.send(message)) || l.busLost) return;
   l.busLost = true;
   EndConversation();
   Box("Critical error.", kIconInformation);
@@ -374,6 +383,8 @@ BRN_EXPORT void brennic_set_host(const BrennicHost* host) {
   if (!l.host.post_quit) l.host.post_quit = DefaultQuit;
 }
 
+BRN_EXPORT void brennic_inject_fault(int fault) { State().fault = fault; }
+
 BRN_EXPORT int INITCLIENTDDE(OrvexWindow, int16_t, int16_t, int16_t, int16_t, int16_t, int16_t) {
   return 1;
 }
@@ -390,11 +401,12 @@ BRN_EXPORT int INITSERVERDDE(OrvexWindow window) {
   ResetTable();
   // 1. The callback: the object that receives the transactions, which needs the
   //    application's event loop.
-  if (!QCoreApplication::instance()) return StartFailed("Setup of CALLBACK failed");
+  if (!QCoreApplication::instance() || Faulted(BRENNIC_FAULT_CALLBACK))
+    return StartFailed("Setup of CALLBACK failed");
   l.object = std::make_unique<DdeObject>();
   // 2. The bus.
   QDBusConnection bus = Bus();
-  if (!bus.isConnected()) return StartFailed("Initialization failed.");
+  if (!bus.isConnected() || Faulted(BRENNIC_FAULT_BUS)) return StartFailed("Initialization failed.");
   l.initialised = true;
   qDBusRegisterMetaType<ServicePair>();
   qDBusRegisterMetaType<QList<ServicePair>>();

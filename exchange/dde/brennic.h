@@ -28,6 +28,17 @@ typedef struct BrennicHost {
  * nothing and quit the Qt application). */
 void brennic_set_host(const BrennicHost* host);
 
+/* Test seam: makes the next platform step of the given kind fail as the
+ * platform would fail it, so that the library's answer to it can be seen.
+ * The fault is used up by the step it makes fail. */
+enum {
+  BRENNIC_FAULT_NONE = 0,
+  BRENNIC_FAULT_CALLBACK = 1, /* the next start cannot set up its bus object */
+  BRENNIC_FAULT_BUS = 2,      /* the next start finds no session bus */
+  BRENNIC_FAULT_SEND = 3      /* the bus refuses the next answer or advise */
+};
+void brennic_inject_fault(int fault);
+
 #ifdef __cplusplus
 }
 #endif

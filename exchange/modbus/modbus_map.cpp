@@ -72,6 +72,12 @@ bool Allowed(const PlcMemory& memory, const Access& access) {
   return row && last < row->first + row->count && (!access.write || row->writable);
 }
 
+bool AcceptsRegister(int unit, int address, uint16_t value) {
+  constexpr uint16_t kCounterMax = 999;
+  const MapRow* row = OperandUnit(unit) ? RowOf(Registers, address) : nullptr;
+  return !row || row->reach != Counter || value <= kCounterMax;
+}
+
 bool ReadBit(const PlcMemory& memory, int unit, int address) {
   const MapRow* row = OperandUnit(unit) ? RowOf(Bits, address) : nullptr;
   if (!row) return false;

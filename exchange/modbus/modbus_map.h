@@ -58,6 +58,10 @@ struct Access {
 // the words beyond a block read 0.
 bool Allowed(const PlcMemory& memory, const Access& access);
 
+// Whether a register may take value: counters hold 0 to 999, as the force
+// dialog allows; every other register takes any value.
+bool AcceptsRegister(int unit, int address, uint16_t value);
+
 // Single addresses the caller has checked with Allowed.
 bool ReadBit(const PlcMemory& memory, int unit, int address);
 void WriteBit(PlcMemory& memory, int unit, int address, bool value);

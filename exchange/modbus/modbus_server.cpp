@@ -109,6 +109,33 @@ Decoded Decode(const uint8_t* frame, int length) {
   return d;
 }
 
+// The value a write request puts into register k of its write range a; a mask
+// write combines the register's current value with its two masks.
+uint16_t WrittenRegister(const uint8_t* request, const Access& a, int k, uint16_t current) {
+  const uint8_t* p = request + 8;
+  const int i = k - a.address;
+  switch (request[7]) {
+    case MODBUS_FC_WRITE_SINGLE_REGISTER: return static_cast<uint16_t>(Word16(p + 2));
+    case MODBUS_FC_WRITE_MULTIPLE_REGISTERS: return static_cast<uint16_t>(Word16(p + 5 + 2 * i));
+    case MODBUS_FC_MASK_WRITE_REGISTER: {
+      const int andMask = Word16(p + 2), orMask = Word16(p + 4);
+      return static_cast<uint16_t>((current & andMask) | (orMask & ~andMask));
+    }
+    case MODBUS_FC_WRITE_AND_READ_REGISTERS: return static_cast<uint16_t>(Word16(p + 9 + 2 * i));
+  }
+  return current;
+}
+
+// An exception answer built here: libmodbus adds 0x80 to the function code,
+// which for codes of 0x80 and above gives a code that is no exception at all.
+bool ReplyException(int fd, const uint8_t* request, int code) {
+  const uint8_t answer[kHeader + 2] = {request[0], request[1], 0, 0, 0, 3, request[6],
+                                       static_cast<uint8_t>(request[7] | 0x80),
+                                       static_cast<uint8_t>(code)};
+  return send(fd, answer, sizeof answer, MSG_NOSIGNAL | MSG_DONTWAIT) ==
+         static_cast<ssize_t>(sizeof answer);
+}
+
 }  // namespace
 
 // One libmodbus context answers every connection (its socket is set before each
@@ -361,9 +388,7 @@ bool Server::Serve(Client& client, const uint8_t* frame, int length) {
   std::memcpy(request, frame, static_cast<size_t>(length));
   modbus_set_socket(lib_->context, client.fd);
   const Decoded d = Decode(request, length);
-  if (!d.offered)
-    return modbus_reply_exception(lib_->context, request,
-                                  MODBUS_EXCEPTION_ILLEGAL_FUNCTION) > 0;
+  if (!d.offered) return ReplyException(client.fd, request, MODBUS_EXCEPTION_ILLEGAL_FUNCTION);
   if (d.known && (!d.lengthOk || !d.countOk))
     return modbus_reply_exception(lib_->context, request,
                                   MODBUS_EXCEPTION_ILLEGAL_DATA_VALUE) > 0;
@@ -372,6 +397,17 @@ bool Server::Serve(Client& client, const uint8_t* frame, int length) {
       if (!Allowed(memory_, d.ranges[i]))
         return modbus_reply_exception(lib_->context, request,
                                       MODBUS_EXCEPTION_ILLEGAL_DATA_ADDRESS) > 0;
+    // A value an operand cannot hold (a counter above 999) refuses the whole
+    // request, as the force dialog refuses it.
+    for (int i = 0; i < d.rangeCount; ++i) {
+      const Access& a = d.ranges[i];
+      if (!a.write || a.table != Table::Registers) continue;
+      for (int k = a.address; k < a.address + a.count; ++k)
+        if (!AcceptsRegister(a.unit, k,
+                             WrittenRegister(request, a, k, ReadRegister(memory_, a.unit, k))))
+          return modbus_reply_exception(lib_->context, request,
+                                        MODBUS_EXCEPTION_ILLEGAL_DATA_VALUE) > 0;
+    }
     const bool discrete = request[7] == MODBUS_FC_READ_DISCRETE_INPUTS;
     const bool input = request[7] == MODBUS_FC_READ_INPUT_REGISTERS;
     for (int i = 0; i < d.rangeCount; ++i) {

@@ -10,8 +10,11 @@
 // Serving may run a window procedure that sends again, so every loop re-reads
 // the state after a nested call: connections are held by shared pointers and
 // marked closed instead of being freed under a caller.
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <sys/epoll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -26,6 +29,7 @@
 
 #include "exchange/common/real6.h"
 #include "exchange/msg/endpoint_folder.h"
+#include "exchange/msg/message_layer.h"
 #include "exchange/msg/message_packet.h"
 #include "exchange/msg/quillon.h"
 
@@ -267,7 +271,44 @@ int SendRemote(Endpoint& e, uint32_t pid, uint32_t window, const Packet& request
   }
 }
 
+bool ProcessRunning(pid_t pid) { return pid > 0 && (kill(pid, 0) == 0 || errno == EPERM); }
+
+// Endpoints whose process has ended: a process killed before it could remove
+// its own (a normal exit removes it, see CloseAtExit).
+void RemoveStaleEndpoints(const std::string& folder, pid_t self) {
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) return;
+  while (const dirent* entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name.empty() || name.size() > 10 || name.find_first_not_of("0123456789") != std::string::npos)
+      continue;
+    const long pid = std::stol(name);
+    if (pid == self || ProcessRunning(static_cast<pid_t>(pid))) continue;
+    const std::string path = folder + "/" + name;
+    struct stat st {};
+    if (lstat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode) && st.st_uid == getuid())
+      unlink(path.c_str());
+  }
+  closedir(dir);
+}
+
+// At the end of the process its endpoint goes (not a forked child's: the
+// endpoint is the parent's).
+void CloseAtExit() {
+  Endpoint& e = State();
+  if (e.listenFd >= 0 && !e.path.empty()) unlink(e.path.c_str());
+}
+
 }  // namespace
+
+bool WindowAlive(OrvexWindow window) {
+  const auto pid = static_cast<pid_t>(window >> 32);
+  if (window == 0 || !ProcessRunning(pid)) return false;
+  if (pid == getpid()) return State().listenFd >= 0;
+  struct stat st {};
+  return stat(PeerPath(static_cast<uint32_t>(pid)).c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
+}
+
 }  // namespace orvex::msg
 
 using namespace orvex::msg;
@@ -297,6 +338,9 @@ QLN_EXPORT int qln_open(void) {
   e.listenFd = fd;
   e.epollFd = ep;
   e.path = path;
+  static bool atExitRegistered = false;
+  if (!atExitRegistered) atExitRegistered = atexit(CloseAtExit) == 0;
+  RemoveStaleEndpoints(folder, e.pid);
   return 1;
 }
 

@@ -2,10 +2,13 @@
 // (server side) and one client program, with the notifications sent as window
 // messages. Every operation finishes its change and releases the table's lock
 // before it sends: the receiver runs inside the send and calls back in.
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "exchange/common/item_table.h"
 #include "exchange/common/real6.h"
+#include "exchange/msg/message_layer.h"
 #include "exchange/msg/quillon.h"
 #include "exchange/msg/shared_table.h"
 
@@ -15,8 +18,9 @@ using orvex::msg::TableLock;
 
 namespace {
 
-void Notify(OrvexWindow target, uint32_t message, int64_t wparam, int64_t lparam) {
-  if (target) qln_send_message(target, message, wparam, lparam, nullptr);
+// True when the target's window processed the message.
+bool Notify(OrvexWindow target, uint32_t message, int64_t wparam, int64_t lparam) {
+  return target && qln_send_message(target, message, wparam, lparam, nullptr);
 }
 
 // Runs f on the locked table and answers its result, or fail when the table
@@ -61,16 +65,27 @@ QLN_EXPORT int POKECLIENTMME(const char* name, int16_t value) {
     }
     return 0;
   });
-  if (slot == 0) return 0;
-  Notify(server, WM_ITEMPOKE, slot, static_cast<int32_t>(value));
-  return 1;
+  // A poke that reached no server is lost: the client is told so.
+  return slot != 0 && Notify(server, WM_ITEMPOKE, slot, static_cast<int32_t>(value));
 }
 
+// The server target and, when the shared table cannot be had (an object under
+// its name that is not this user's), no server: the program reports it. The
+// table is put right for the new server: a client that waits keeps its names,
+// and its slots are unset again so that the first push reaches it whatever a
+// server before this one pushed; a client that is gone leaves nothing behind.
 QLN_EXPORT int INITSERVERMME(OrvexWindow window) {
-  return WithTable(0, [&](ItemTable& t) {
-    t.serverTarget = window;
-    return 1;
-  });
+  TableLock lock;
+  if (!lock.table() || !lock.shared()) return 0;
+  ItemTable& t = *lock.table();
+  t.serverTarget = window;
+  if (orvex::msg::WindowAlive(t.clientTarget)) {
+    for (ItemEntry& e : t.entries) e.value = orvex::kItemUnset;
+  } else {
+    t.clientTarget = 0;
+    orvex::ResetSlots(t, orvex::kItemUnset);
+  }
+  return 1;
 }
 
 QLN_EXPORT int SETUPSERVERMME(void) { return 1; }
@@ -137,3 +152,22 @@ QLN_EXPORT int GETREGSTATUSMME(unsigned char* buffer) {
   });
   return 1;
 }
+
+QLN_EXPORT OrvexWindow qln_server_window(void) {
+  const OrvexWindow server = WithTable(OrvexWindow{0}, [](ItemTable& t) { return t.serverTarget; });
+  return orvex::msg::WindowAlive(server) ? server : 0;
+}
+
+QLN_EXPORT int qln_table_problem(char* buffer, int size) {
+  const std::string problem = orvex::msg::SharedTableProblem();
+  if (buffer && size > 0) {
+    const size_t n = std::min(problem.size(), static_cast<size_t>(size - 1));
+    std::memcpy(buffer, problem.data(), n);
+    buffer[n] = '\0';
+  }
+  return !problem.empty();
+}
+
+QLN_EXPORT void qln_set_lock_timeout(int milliseconds) { orvex::msg::SetLockTimeout(milliseconds); }
+
+QLN_EXPORT int qln_table_busy(void) { return orvex::msg::LastLockTimedOut(); }

@@ -49,6 +49,20 @@ int qln_send_message(OrvexWindow target, uint32_t message, int64_t wparam, int64
 /* The answer timeout of qln_send_message in milliseconds (default 2000). */
 void qln_set_send_timeout(int milliseconds);
 
+/* The server target of the shared item table while its process runs, else 0:
+ * a client can tell whether its names and pokes reach a server. */
+OrvexWindow qln_server_window(void);
+/* 0 when this process can use the shared item table; 1 when the object under
+ * the table's name is not this user's own (another owner, or a mode that lets
+ * others in), with a text naming the object in buffer (size bytes, Spanish). INITSERVERMME
+ * then fails and clients work on a table of their process alone. */
+int qln_table_problem(char* buffer, int size);
+/* How long an operation waits for the table's lock (default 1000 ms), and
+ * whether the last one of this process gave up because another process held
+ * it (one stopped in a debugger, say): the operation then failed. */
+void qln_set_lock_timeout(int milliseconds);
+int qln_table_busy(void);
+
 /* The conversions of orvex_items.h, for clients without their own. */
 Real6 orvex_real6_from_double(double value);
 double orvex_real6_to_double(Real6 value);

@@ -19,7 +19,6 @@ namespace orvex::msg {
 namespace {
 
 constexpr uint32_t kMagic = 0x51494C31;  // "QIL1"
-constexpr int kLockTimeoutMs = 1000;
 constexpr int kReadyWaitMs = 500;
 
 struct SharedBlock {
@@ -36,6 +35,9 @@ struct Mapping {
   // the process keeps a table of its own so that nothing fails or crashes.
   ItemTable privateTable{};
   bool privateReady = false;
+  std::string problem;  // why the shared object cannot be used, empty when it can
+  int lockTimeoutMs = 1000;
+  bool lockTimedOut = false;
 };
 
 Mapping& State() {
@@ -74,14 +76,34 @@ SharedBlock* Create(const std::string& name) {
 
 enum class OpenResult { Ok, Stale, Foreign, Missing };
 
+// What is wrong with an object that is not ours, for the user who has to
+// remove it.
+std::string ForeignDescription(const std::string& name, const struct stat* st) {
+  if (!st) return name + " no se puede abrir";
+  char details[96];
+  std::snprintf(details, sizeof details, " (propietario %u, modo %04o, %lld bytes)",
+                static_cast<unsigned>(st->st_uid), static_cast<unsigned>(st->st_mode & 07777),
+                static_cast<long long>(st->st_size));
+  return name + (st->st_uid != getuid() ? " es de otro usuario" : " está abierta a otros usuarios") +
+         details;
+}
+
 // An existing object: ours, of the right size and initialised within a moment
 // (its creator may still be at work). Stale: left unfinished or by another
-// version; Foreign: somebody else's, never touched.
-OpenResult OpenExisting(const std::string& name, SharedBlock*& out) {
+// version; Foreign: somebody else's or open to others, never touched (problem
+// tells which).
+OpenResult OpenExisting(const std::string& name, SharedBlock*& out, std::string& problem) {
   const int fd = shm_open(name.c_str(), O_RDWR | O_CLOEXEC, 0600);
-  if (fd < 0) return errno == ENOENT ? OpenResult::Missing : OpenResult::Foreign;
+  if (fd < 0) {
+    if (errno == ENOENT) return OpenResult::Missing;
+    struct stat st {};
+    const bool seen = stat(("/dev/shm" + name).c_str(), &st) == 0;
+    problem = ForeignDescription(name, seen ? &st : nullptr);
+    return OpenResult::Foreign;
+  }
   struct stat st {};
   if (fstat(fd, &st) != 0 || st.st_uid != getuid() || (st.st_mode & 077) != 0) {
+    problem = ForeignDescription(name, &st);
     close(fd);
     return OpenResult::Foreign;
   }
@@ -119,10 +141,11 @@ SharedBlock* Attach() {
   Mapping& m = State();
   if (m.block) return m.block;
   const std::string name = SharedTableName();
+  m.problem.clear();
   for (int attempt = 0; attempt < 3 && !m.block; ++attempt) {
     m.block = Create(name);
     if (m.block) break;
-    switch (OpenExisting(name, m.block)) {
+    switch (OpenExisting(name, m.block, m.problem)) {
       case OpenResult::Ok:
       case OpenResult::Missing:  // removed between the two calls: try again
         break;
@@ -134,6 +157,7 @@ SharedBlock* Attach() {
         break;
     }
   }
+  if (!m.block && m.problem.empty()) m.problem = name + " no se puede crear";
   if (!m.block && !m.warned) {
     std::fprintf(stderr, "quillon: the shared item table %s cannot be used; items stay in this "
                  "process\n", name.c_str());
@@ -170,11 +194,15 @@ TableLock::TableLock() {
       m.privateReady = true;
     }
     table_ = &m.privateTable;
+    m.lockTimedOut = false;
     return;
   }
+  Mapping& m = State();
   timespec until{};
   clock_gettime(CLOCK_REALTIME, &until);
-  until.tv_sec += kLockTimeoutMs / 1000;
+  const long long ns = until.tv_nsec + static_cast<long long>(m.lockTimeoutMs) * 1000000;
+  until.tv_sec += static_cast<time_t>(ns / 1000000000);
+  until.tv_nsec = static_cast<long>(ns % 1000000000);
   int rc = pthread_mutex_timedlock(&b->mutex, &until);
   if (rc == EOWNERDEAD) {
     // The holder died mid-change: the slots hold what it had written so far, and
@@ -182,6 +210,7 @@ TableLock::TableLock() {
     pthread_mutex_consistent(&b->mutex);
     rc = 0;
   }
+  m.lockTimedOut = rc == ETIMEDOUT;
   if (rc != 0) return;
   shared_ = true;
   table_ = &b->table;
@@ -189,6 +218,15 @@ TableLock::TableLock() {
 
 TableLock::~TableLock() {
   if (shared_) pthread_mutex_unlock(&State().block->mutex);
+}
+
+void SetLockTimeout(int milliseconds) { State().lockTimeoutMs = milliseconds < 1 ? 1 : milliseconds; }
+
+bool LastLockTimedOut() { return State().lockTimedOut; }
+
+std::string SharedTableProblem() {
+  Attach();
+  return State().problem;
 }
 
 void DetachSharedTable() {

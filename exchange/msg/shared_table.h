@@ -14,9 +14,22 @@ namespace orvex::msg {
 // else ignored), so that tests running side by side do not share one table.
 std::string SharedTableName();
 
+// How long a lock waits for a process that holds it (1000 ms unless set): the
+// program's ticks set a short time so that a client stopped in a debugger
+// costs a tick no more than that.
+void SetLockTimeout(int milliseconds);
+// True when the last lock of this process found the table held beyond the
+// timeout.
+bool LastLockTimedOut();
+// Empty when this process can use the shared object; otherwise why not, naming
+// the object: it belongs to another user or lets others in.
+std::string SharedTableProblem();
+
 // Holds the table's lock while it lives. table() is null when the lock could not
 // be had in time (a process that stopped holding it): the operation then fails
-// instead of freezing its caller.
+// instead of freezing its caller. Without the shared object (see
+// SharedTableProblem) table() is a table of this process alone, and shared()
+// false.
 class TableLock {
  public:
   TableLock();
@@ -24,6 +37,7 @@ class TableLock {
   TableLock(const TableLock&) = delete;
   TableLock& operator=(const TableLock&) = delete;
   ItemTable* table() const { return table_; }
+  bool shared() const { return shared_; }
 
  private:
   ItemTable* table_ = nullptr;

@@ -54,9 +54,54 @@ int ServerCommands::MessageBox(std::string_view text, std::string_view caption, 
       QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())), style);
 }
 
+void ServerCommands::Notice(std::string_view text, std::string_view caption, unsigned style) {
+  const QString t = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  if (showing_ == t) return;
+  for (const PendingBox& box : pending_)
+    if (box.text == t) return;
+  pending_.push_back(
+      {t, QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())), style});
+  scheduleNotices();
+}
+
+void ServerCommands::scheduleNotices() {
+  if (scheduled_ || showing_) return;
+  scheduled_ = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        scheduled_ = false;
+        showNotices();
+      },
+      Qt::QueuedConnection);
+}
+
+// Each box runs its own event loop: what comes meanwhile is queued, and this
+// loop shows it after the box is closed.
+void ServerCommands::showNotices() {
+  if (showing_) return;
+  while (!pending_.empty()) {
+    const PendingBox box = pending_.front();
+    pending_.pop_front();
+    showing_ = box.text;
+    MessageBox(box.text.toStdString(), box.caption.toStdString(), box.style);
+  }
+  showing_.reset();
+  if (quitAfterNotices_) {
+    quitAfterNotices_ = false;
+    QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+  }
+}
+
 void ServerCommands::PostQuit() {
   // As a posted quit message: the application ends once control is back in its
-  // event loop, after the library's call has returned.
+  // event loop, after the library's call has returned and after the boxes
+  // that tell why.
+  if (showing_ || !pending_.empty()) {
+    quitAfterNotices_ = true;
+    scheduleNotices();
+    return;
+  }
   QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
 }
 

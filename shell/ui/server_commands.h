@@ -6,6 +6,8 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QString>
+#include <deque>
 #include <memory>
 #include <optional>
 
@@ -40,14 +42,29 @@ class ServerCommands : public QObject, public CommandTarget, public PublisherHos
 
   // PublisherHost
   int MessageBox(std::string_view text, std::string_view caption, unsigned style) override;
+  void Notice(std::string_view text, std::string_view caption, unsigned style) override;
   void PostQuit() override;
 
  private:
+  struct PendingBox {
+    QString text;
+    QString caption;
+    unsigned style = 0;
+  };
+  void scheduleNotices();
+  void showNotices();
+
   Simulation& simulation_;
   Services& services_;
   QPointer<QWidget> frame_;
   Publisher publisher_;
   QSocketNotifier* messages_ = nullptr;
+  // Notices wait here for the event loop; one is shown at a time, never one
+  // inside another, and a text already waiting or open is not queued again.
+  std::deque<PendingBox> pending_;
+  std::optional<QString> showing_;
+  bool scheduled_ = false;
+  bool quitAfterNotices_ = false;
 };
 
 }  // namespace orvex

@@ -30,19 +30,30 @@ python_client() {
   /usr/bin/python3 "$src/examples/clients/quillon_client.py" --lib "$build/libquillon.so" "$@"
 }
 
+# --help is the usage on standard output, not an item name.
+"$build/orvex-items" --help >"$work/help.out" 2>"$work/help.err" || fail "--help did not exit 0"
+grep -q "^usage: orvex-items NAME" "$work/help.out" || fail "--help printed no usage"
+[ -s "$work/help.err" ] && fail "--help wrote to standard error"
+
 # The server ends when its standard input closes or on SIGTERM; orvex-items when
 # its input closes. The script holds the writing ends.
 mkfifo "$work/server.in" "$work/items.in"
 exec 3<>"$work/server.in" 4<>"$work/items.in"
+
+# A client that comes first says so, and its poke is not taken for written.
+"$build/orvex-items" A1.0 E0.0 <"$work/items.in" >"$work/items.out" 2>&1 &
+items=$!
+pids+=("$items")
+await "$work/items.out" "^(sin servidor)$"
+echo "E0.0 1" >&4
+await "$work/items.out" "^(sin servidor) E  000.0 not written$"
+
+# The server reads the names that wait; the new user's path: follow the motor,
+# poke the start input.
 "$build/orvex-item-server" 2 "$src/examples/motor/MOTOR.O01" <"$work/server.in" >"$work/server.out" 2>&1 &
 server=$!
 pids+=("$server")
 await "$work/server.out" ready
-
-# The new user's path: follow the motor, poke the start input.
-"$build/orvex-items" A1.0 E0.0 <"$work/items.in" >"$work/items.out" 2>&1 &
-items=$!
-pids+=("$items")
 await "$work/items.out" "^A  001.0 = 0$"
 echo "E0.0 1" >&4
 await "$work/items.out" "^E  000.0 = 1$"
@@ -76,8 +87,23 @@ kill -0 "$server" 2>/dev/null || fail "the server ended on abusive names"
 # Stopping the server tells the client.
 "$build/orvex-items" A1.0 <"$work/items.in" >"$work/last.out" 2>&1 &
 pids+=($!)
-await "$work/last.out" "(ready)"
+await "$work/last.out" "^A  001.0 = "
 kill -TERM "$server"
 wait "$server"
 await "$work/last.out" "(server stopped)"
+
+# A server started again reaches the client that waits: its values come again.
+"$build/orvex-item-server" 2 "$src/examples/motor/MOTOR.O01" <"$work/server.in" >"$work/again.out" 2>&1 &
+server=$!
+pids+=("$server")
+await "$work/again.out" ready
+for _ in $(seq 100); do [ "$(grep -c "^A  001.0 = " "$work/last.out")" -ge 2 ] && break; sleep 0.05; done
+[ "$(grep -c "^A  001.0 = " "$work/last.out")" -ge 2 ] || fail "no value after the server's restart"
+
+# Every process ended normally (or was killed and cleaned after): no message
+# socket is left.
+for p in "${pids[@]}"; do kill -TERM "$p" 2>/dev/null; done
+for p in "${pids[@]}"; do wait "$p" 2>/dev/null; done
+left=$(ls "$XDG_RUNTIME_DIR/orvex-msg")
+[ -z "$left" ] || fail "message sockets left: $left"
 echo "mme end to end: ok"

@@ -152,6 +152,16 @@ TEST_F(ModbusServerTest, AnswersThroughTheMap) {
       {"coils: two bytes for eight coils", 1, {0x0F, 0, 0, 0, 8, 2, 0xFF, 0}, {0x8F, 0x03}},
       {"coil value neither on nor off", 1, {0x05, 0, 0, 0x12, 0x34}, {0x85, 0x03}},
       {"a function nobody offers", 1, {0x2B, 0x0E, 1, 0}, {0xAB, 0x01}},
+      {"function code 0x80", 1, {0x80, 0, 0, 0, 1}, {0x80, 0x01}},
+      {"function code 0xFF", 1, {0xFF}, {0xFF, 0x01}},
+      // Counters take what the force dialog takes, 0 to 999.
+      {"Z 0 := 1000", 1, {0x06, 0x9C, 0x40, 0x03, 0xE8}, {0x86, 0x03}},
+      {"Z 0 := 65535", 1, {0x06, 0x9C, 0x40, 0xFF, 0xFF}, {0x86, 0x03}},
+      {"Z 0..1 := 1, 1000", 1, {0x10, 0x9C, 0x40, 0, 2, 4, 0, 1, 0x03, 0xE8}, {0x90, 0x03}},
+      {"Z 0 masked to 0xFFFF", 1, {0x16, 0x9C, 0x40, 0, 0, 0xFF, 0xFF}, {0x96, 0x03}},
+      {"Z 0 := 1000 while reading it", 1,
+       {0x17, 0x9C, 0x40, 0, 1, 0x9C, 0x40, 0, 1, 2, 0x03, 0xE8}, {0x97, 0x03}},
+      {"Z 0 := 999", 1, {0x06, 0x9C, 0x40, 0x03, 0xE7}, {0x06, 0x9C, 0x40, 0x03, 0xE7}},
   };
   RawClient client(server->Port());
   ASSERT_TRUE(client.Connected());
@@ -172,6 +182,8 @@ TEST_F(ModbusServerTest, AnswersThroughTheMap) {
   EXPECT_EQ(memory.inputImage[127], 0);
   EXPECT_EQ(memory.inputImage[0], 0x05);
   EXPECT_FALSE(memory.dataBlockList.Exists(12));
+  EXPECT_EQ(memory.counterTable[0].value, 999);  // the one counter write allowed
+  EXPECT_EQ(memory.counterTable[1].value, 0);
 }
 
 TEST_F(ModbusServerTest, WritesReachTheMemory) {

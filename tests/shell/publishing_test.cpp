@@ -21,7 +21,10 @@ TEST(NormaliseItemName, Examples) {
       {"DW5,10", "DW 005,010"}, {"A32.7", "A  032.7"},    {"Z12", "Z  012"},
       {"EW004", "EW 004"},     {"ABCD1", "ABCD1"},
       {"", ""},                {"E", "   000E"},          {"DW5.1234", "DW 005.1234"},
-      {"MB1000", "MB 1000"},
+      {"MB1000", "MB 1000"},   {"ABC5", "ABC005"},        {"MWX12", "MWX012"},
+      // Blanks are dropped first, so a name already in operand form stays as it is.
+      {"MW 30", "MW 030"},     {"E 0.1", "E  000.1"},     {"MW 010", "MW 010"},
+      {"E  000.1", "E  000.1"}, {"DW 005.010", "DW 005.010"}, {" T5 ", "T  005"},
   };
   for (const auto& row : rows) EXPECT_EQ(NormaliseItemName(row.in), row.out) << row.in;
 }
@@ -138,11 +141,23 @@ struct FakeLibrary {
   static inline std::vector<std::pair<int, double>> pushes;
   static inline std::vector<std::string> calls;
   static inline int initResult = 1;
+  // A table held by another process from this operation on (counted over the
+  // count, name and value calls), -1 never.
+  static inline int busyFrom = -1;
+  static inline int operations = 0;
+  static inline bool busy = false;
+  static bool Operation() {
+    busy = busyFrom >= 0 && operations++ >= busyFrom;
+    return !busy;
+  }
   static void Reset() {
     names.clear();
     pushes.clear();
     calls.clear();
     initResult = 1;
+    busyFrom = -1;
+    operations = 0;
+    busy = false;
   }
   static ItemLibrary Bind() {
     ItemLibrary lib;
@@ -154,12 +169,15 @@ struct FakeLibrary {
       calls.push_back("done");
       return 1;
     };
-    lib.itemsCount = [] { return static_cast<int16_t>(names.size()); };
+    lib.itemsCount = [] { return static_cast<int16_t>(Operation() ? names.size() : 0); };
     lib.getNameItem = [](int16_t i, char* buffer) {
+      buffer[0] = '\0';
+      if (!Operation()) return 0;
       std::snprintf(buffer, 16, "%s", names.at(static_cast<size_t>(i - 1)).c_str());
       return 1;
     };
     lib.setValueItem = [](int16_t i, Real6 v) {
+      if (!Operation()) return 0;
       pushes.emplace_back(i, Real6ToDouble(v));
       return 1;
     };
@@ -185,8 +203,17 @@ class PublisherTest : public ::testing::Test {
     ItemLibraries libs;
     libs.dde = Dde::Bind();
     libs.mme = Mme::Bind();
+    libs.tableBusy = [] { return int{Mme::busy}; };
+    libs.setLockTimeout = [](int ms) { lockTimeout = ms; };
+    libs.tableProblem = [](char* buffer, int size) {
+      std::snprintf(buffer, static_cast<size_t>(size), "%s", tableProblem.c_str());
+      return int{!tableProblem.empty()};
+    };
+    tableProblem.clear();
     publisher = std::make_unique<Publisher>(memory, host, libs);
   }
+  static inline int lockTimeout = 0;
+  static inline std::string tableProblem;
   PlcMemory memory;
   BoxRecorder host;
   std::unique_ptr<Publisher> publisher;
@@ -272,6 +299,68 @@ TEST_F(PublisherTest, TicksPushEveryItemWhileAServerRuns) {
   EXPECT_TRUE(Mme::pushes.empty());  // its table is empty
   publisher->Toggle();
   EXPECT_EQ(Mme::calls, (std::vector<std::string>{"done"}));
+}
+
+// The message library's table held by another process: the tick gives up at
+// the first operation that finds it so (the lock waits a few milliseconds, not
+// the library's second), says so once, and the next free tick catches up.
+TEST_F(PublisherTest, ABusyTableSkipsThePushAndIsReportedOnce) {
+  EXPECT_GT(lockTimeout, 0);
+  EXPECT_LE(lockTimeout, 20);
+  publisher->SetServerKind(kServerMme);
+  Mme::names = {"EB 000", "EB 001", "EB 002"};
+  ASSERT_TRUE(publisher->Toggle());
+  const struct {
+    const char* name;
+    int busyFrom;  // operations of the tick that succeed
+    std::vector<std::pair<int, double>> pushes;
+  } rows[] = {{"busy from the count", 0, {}},
+              {"busy after the first value", 2, {{1, 0}}},
+              {"free again", -1, {{1, 0}, {2, 0}, {3, 0}}}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    Mme::pushes.clear();
+    Mme::operations = 0;
+    Mme::busyFrom = row.busyFrom;
+    publisher->Tick();
+    EXPECT_EQ(Mme::pushes, row.pushes);
+    EXPECT_EQ(Mme::operations, row.busyFrom < 0 ? 0 : row.busyFrom + 1);
+  }
+  EXPECT_EQ(host.boxes.size(), size_t{1});
+  EXPECT_NE(host.boxes[0].find("bloqueada la tabla de elementos"), std::string::npos);
+}
+
+// Names that waited in the table before the server started are read at the
+// start; a read that finds the table busy is done again on the next tick.
+TEST_F(PublisherTest, TheStartReadsTheNamesThatWait) {
+  publisher->SetServerKind(kServerMme);
+  Mme::names = {"A  001.0", "E  000.0"};
+  Mme::busyFrom = 1;  // the count, then busy
+  ASSERT_TRUE(publisher->Toggle());
+  EXPECT_EQ(publisher->items()[0].name, "");
+  Mme::busyFrom = -1;
+  memory.outputImage[1] = 1;
+  publisher->Tick();
+  EXPECT_EQ(publisher->items()[0].name, "A  001.0");
+  EXPECT_EQ(publisher->items()[1].name, "E  000.0");
+  EXPECT_EQ(Mme::pushes, (std::vector<std::pair<int, double>>{{1, 1}, {2, 0}}));
+  publisher->Toggle();
+  Mme::names = {"MB 007"};
+  ASSERT_TRUE(publisher->Toggle());
+  EXPECT_EQ(publisher->items()[0].name, "MB 007");
+}
+
+// The shared table under another user's name: a box naming it, no server.
+TEST_F(PublisherTest, AForeignTableIsReportedByName) {
+  publisher->SetServerKind(kServerMme);
+  Mme::initResult = 0;
+  tableProblem = "/orvex-items-0 es de otro usuario (propietario 1001, modo 0644, 4096 bytes)";
+  EXPECT_FALSE(publisher->Toggle());
+  EXPECT_FALSE(publisher->Active());
+  EXPECT_EQ(host.boxes,
+            (std::vector<std::string>{
+                "Lumet|No se puede iniciar el servidor MME: la tabla de elementos compartida "
+                "/orvex-items-0 es de otro usuario (propietario 1001, modo 0644, 4096 bytes).|16"}));
 }
 
 TEST_F(PublisherTest, PokesArriveAsMessages) {

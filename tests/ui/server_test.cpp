@@ -2,7 +2,11 @@
 // the values pushed on every tick, a client's poke, the stop at closing.
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusPendingCallWatcher>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QScrollBar>
+#include <functional>
 
 #include "exchange/common/real6.h"
 #include "exchange/msg/quillon.h"
@@ -36,6 +40,57 @@ struct Client {
 };
 
 const char* const kMmeSettings = "[Varios]\r\nServidor=2\r\n";
+
+long ResidentKilobytes() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
+  return 0;
+}
+
+// A DDE client on a connection of its own that keeps a few requests in flight
+// and times each one from its call to its answer.
+struct DdeFlood {
+  explicit DdeFlood(const QDBusConnection& connection) : bus(connection) {}
+  QDBusConnection bus;
+  std::function<QDBusMessage(int)> request;  // the i-th call
+  int total = 0;
+  int sent = 0;
+  int answered = 0;
+  QStringList errors;  // error name of each answer, empty for a reply
+  qint64 worstNs = 0;
+  qint64 sumNs = 0;
+  QElapsedTimer clock;
+
+  void Start(int inFlight) {
+    clock.start();
+    for (int i = 0; i < inFlight; ++i) SendNext();
+  }
+  void SendNext() {
+    if (sent >= total) return;
+    const qint64 begun = clock.nsecsElapsed();
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(request(sent++), 30000));
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished,
+                     [this, watcher, begun](QDBusPendingCallWatcher*) {
+                       const qint64 took = clock.nsecsElapsed() - begun;
+                       worstNs = std::max(worstNs, took);
+                       sumNs += took;
+                       ++answered;
+                       errors << (watcher->isError() ? watcher->error().name() : QString());
+                       watcher->deleteLater();
+                       SendNext();
+                     });
+  }
+};
+
+QDBusMessage DdeRequest(const QString& item, uint format) {
+  QDBusMessage m = QDBusMessage::createMethodCall(
+      QStringLiteral("org.orvex.Orvex"), QStringLiteral("/org/orvex/Dde"),
+      QStringLiteral("org.orvex.Dde1"), QStringLiteral("Request"));
+  m << QStringLiteral("VOV-IR") << item << format;
+  return m;
+}
 
 }  // namespace
 
@@ -142,6 +197,71 @@ class ServerTest : public QObject {
     QCOMPARE(client.messages.size(), size_t{1});  // no WM_ITEMCLOSE from the old library
     DONECLIENTMME();
     DONESERVERMME();
+  }
+
+  // Bad requests from outside while their box is open (the user has not
+  // clicked it): each caller has its error at once, the box of a kind is shown
+  // once and never inside another, and the program goes on answering. 50 items
+  // fill the table, then 3,000 requests alternate a format other than text and
+  // a new item.
+  void aFloodOfBadRequestsIsAnsweredAtOnce() {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) QSKIP("no session bus");
+    Gui gui("[Varios]\r\nServidor=1\r\n");
+    gui.start();
+    gui.action(cmd::kServer)->trigger();
+    QVERIFY(gui.action(cmd::kServer)->isChecked());
+    QTRY_VERIFY(bus.interface()->isServiceRegistered(QStringLiteral("org.orvex.Orvex")));
+
+    constexpr int kFill = 50, kBad = 3000;
+    DdeFlood flood(QDBusConnection::connectToBus(QDBusConnection::SessionBus,
+                                                 QStringLiteral("dde-flood-client")));
+    flood.request = [](int i) {
+      if (i < kFill) return DdeRequest(QStringLiteral("MB%1").arg(i), 1);
+      if (i % 2) return DdeRequest(QStringLiteral("MB0"), 7);
+      return DdeRequest(QStringLiteral("X%1").arg(i), 1);
+    };
+    flood.total = kFill + kBad;
+    QVERIFY(flood.bus.isConnected());
+    // A user who leaves the box open while the flood lasts: the box's own event
+    // loop runs meanwhile, as a modal box's does.
+    gui.services.boxes.clear();
+    gui.services.whileShown = [&] {
+      QElapsedTimer open;
+      open.start();
+      while (flood.answered < flood.total && open.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    };
+    const long rssBefore = ResidentKilobytes();
+    flood.Start(8);
+    QTRY_VERIFY_WITH_TIMEOUT(flood.answered == flood.total, 60000);
+    const long rssAfter = ResidentKilobytes();
+    gui.services.whileShown = nullptr;
+    QTRY_COMPARE(gui.services.boxes.size(), size_t{2});
+
+    qInfo("%d requests: longest answer %.1f ms, mean %.3f ms; resident %ld -> %ld kB",
+          flood.total, flood.worstNs / 1e6, flood.sumNs / 1e6 / flood.total, rssBefore,
+          rssAfter);
+    // 100 ms is what a caller may wait; the bound leaves room for a loaded machine.
+    QVERIFY2(flood.worstNs < 500'000'000, qPrintable(QString::number(flood.worstNs / 1e6)));
+    QVERIFY(rssAfter - rssBefore < 50 * 1024);
+    QCOMPARE(flood.errors.mid(0, kFill).join(QString()), QString());
+    QCOMPARE(flood.errors.count(QStringLiteral("org.orvex.Dde1.Error.NotText")), kBad / 2);
+    QCOMPARE(flood.errors.count(QStringLiteral("org.orvex.Dde1.Error.NotProcessed")), kBad / 2);
+    QStringList texts{gui.services.boxes[0].text, gui.services.boxes[1].text};
+    texts.sort();
+    QCOMPARE(texts, (QStringList{QStringLiteral("Item error."), QStringLiteral("Not CF_TEXT.")}));
+    QCOMPARE(gui.services.boxes[0].caption, QStringLiteral("DDE Server"));
+
+    // Still answering, and a new bad request once the boxes are closed shows
+    // its box again.
+    QDBusMessage answer = flood.bus.call(DdeRequest(QStringLiteral("MB0"), 1), QDBus::BlockWithGui, 5000);
+    QCOMPARE(answer.type(), QDBusMessage::ReplyMessage);
+    flood.bus.call(DdeRequest(QStringLiteral("MB0"), 7), QDBus::BlockWithGui, 5000);
+    QTRY_COMPARE(gui.services.boxes.size(), size_t{3});
+    QCOMPARE(gui.services.boxes[2].text, QStringLiteral("Not CF_TEXT."));
+    gui.action(cmd::kServer)->trigger();
+    QDBusConnection::disconnectFromBus(QStringLiteral("dde-flood-client"));
   }
 
   // The DDE library: the bus name appears while the server runs.

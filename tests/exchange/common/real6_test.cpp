@@ -38,6 +38,7 @@ TEST(Real6, DocumentedExamplesRoundTrip) {
       {"255", 255.0, Bytes({0x88, 0, 0, 0, 0, 0x7F})},
       {"zero", 0.0, Bytes({0, 0, 0, 0, 0, 0})},
       {"item_unset", 1.0E-9, Bytes({0x63, 0x37, 0x41, 0x5F, 0x70, 0x09})},
+      {"largest_exponent", std::ldexp(1, 126), Bytes({0xFF, 0, 0, 0, 0, 0})},
   };
   for (const Example& row : rows) {
     SCOPED_TRACE(row.name);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "exchange/common/real6.h"
+#include "exchange/msg/endpoint_folder.h"
 #include "exchange/msg/quillon.h"
 #include "exchange/msg/shared_table.h"
 #include "tests/exchange/msg/child_process.h"
@@ -260,6 +261,118 @@ TEST_F(Quillon, AClientThatIsGoneCostsTheServerNothing) {
   EXPECT_TRUE(SETVALUEITEMMME(1, Real6FromDouble(1)));
   EXPECT_TRUE(SETVALUEITEMMME(1, Real6FromDouble(0)));
   EXPECT_EQ(Value(1), 0);
+}
+
+// A client that came before the server (or stayed while the program
+// restarted): its pokes reach nobody and say so, the server keeps its names
+// and its first push reaches it whatever an earlier server pushed.
+TEST_F(Quillon, AServerStartReachesTheClientThatWaits) {
+  INITCLIENTMME(client, 0, 0, 0, 0, 0, 0);
+  ADDNAMEITEMMME("MW 010");
+  EXPECT_EQ(qln_server_window(), 0u);
+  EXPECT_FALSE(POKECLIENTMME("MW 010", 1));
+  ASSERT_TRUE(INITSERVERMME(server));
+  EXPECT_TRUE(SETVALUEITEMMME(1, Real6FromDouble(5)));  // the first server's push
+  EXPECT_TRUE(DONESERVERMME());
+  toClient.clear();
+
+  ASSERT_TRUE(INITSERVERMME(server));  // the program again
+  EXPECT_EQ(qln_server_window(), server);
+  EXPECT_EQ(ITEMSCOUNTMME(), 1);
+  EXPECT_EQ(Name(1), "MW 010");
+  EXPECT_TRUE(SETVALUEITEMMME(1, Real6FromDouble(5)));
+  EXPECT_EQ(toClient, (std::vector<Message>{{WM_ITEMVALUE, 1, 0, 1}}));
+  EXPECT_TRUE(POKECLIENTMME("MW 010", 1));
+}
+
+// A server and a client that died: the next server finds neither their names
+// nor their targets, and the next endpoint opened removes their socket.
+TEST_F(Quillon, WhatDeadProcessesLeftIsClearedAtTheNextStart) {
+  pid_t dead = 0;
+  {
+    ChildProcess child([](int out) {
+      std::vector<Message> seen;
+      const OrvexWindow w = qln_create_window(Recorder, &seen);
+      INITSERVERMME(w);
+      INITCLIENTMME(w, 0, 0, 0, 0, 0, 0);
+      ADDNAMEITEMMME("A  004.0");
+      ChildProcess::Report(out, 1);
+      pause();
+    });
+    ASSERT_EQ(child.Read(), 1);
+    dead = child.pid();
+  }  // killed
+  const std::string socket = EndpointFolder() + "/" + std::to_string(dead);
+  EXPECT_EQ(access(socket.c_str(), F_OK), 0);
+  EXPECT_EQ(qln_server_window(), 0u);
+  EXPECT_EQ(ITEMSCOUNTMME(), 1);
+  ASSERT_TRUE(INITSERVERMME(server));
+  EXPECT_EQ(ITEMSCOUNTMME(), 0);
+  {
+    TableLock lock;
+    ASSERT_TRUE(lock.table());
+    EXPECT_EQ(lock.table()->clientTarget, 0u);
+    EXPECT_EQ(lock.table()->serverTarget, server);
+  }
+  qln_close();
+  ASSERT_TRUE(qln_open());
+  EXPECT_NE(access(socket.c_str(), F_OK), 0);
+}
+
+// Somebody else's object under the table's name, or one open to others: the
+// server does not start, and the problem names the object.
+TEST_F(Quillon, AnObjectThatIsNotOursStopsTheServer) {
+  const struct {
+    const char* name;
+    mode_t mode;
+    uid_t owner;
+    const char* says;
+  } rows[] = {{"open to others", 0666, getuid(), "abierta a otros usuarios (propietario"},
+              {"another owner", 0600, getuid() + 1000, "es de otro usuario (propietario"}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    if (row.owner != getuid() && getuid() != 0) continue;  // only root can give it away
+    DetachSharedTable();
+    UnlinkSharedTable();
+    const int fd = shm_open(SharedTableName().c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(fchmod(fd, row.mode), 0);
+    ASSERT_EQ(fchown(fd, row.owner, static_cast<gid_t>(-1)), 0);
+    ASSERT_EQ(ftruncate(fd, 4096), 0);
+    close(fd);
+    EXPECT_FALSE(INITSERVERMME(server));
+    char problem[256] = {};
+    EXPECT_TRUE(qln_table_problem(problem, sizeof problem));
+    EXPECT_NE(std::string(problem).find(SharedTableName() + " "), std::string::npos) << problem;
+    EXPECT_NE(std::string(problem).find(row.says), std::string::npos) << problem;
+  }
+  UnlinkSharedTable();
+  EXPECT_TRUE(INITSERVERMME(server));
+  EXPECT_FALSE(qln_table_problem(nullptr, 0));
+}
+
+// A client stopped while it holds the lock: with the program's short timeout an
+// operation gives up, and says the table was busy rather than empty.
+TEST_F(Quillon, AHeldLockIsReportedAsBusy) {
+  INITSERVERMME(server);
+  INITCLIENTMME(client, 0, 0, 0, 0, 0, 0);
+  ADDNAMEITEMMME("MW 010");
+  qln_set_lock_timeout(10);
+  {
+    ChildProcess child([](int out) {
+      TableLock lock;
+      ChildProcess::Report(out, lock.table() != nullptr);
+      pause();
+    });
+    ASSERT_EQ(child.Read(), 1);
+    EXPECT_EQ(ITEMSCOUNTMME(), 0);
+    EXPECT_TRUE(qln_table_busy());
+    EXPECT_FALSE(SETVALUEITEMMME(1, Real6FromDouble(3)));
+    EXPECT_TRUE(qln_table_busy());
+  }  // killed holding the lock
+  EXPECT_EQ(ITEMSCOUNTMME(), 1);
+  EXPECT_FALSE(qln_table_busy());
+  qln_set_lock_timeout(1000);
 }
 
 }  // namespace
