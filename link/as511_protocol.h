@@ -31,6 +31,10 @@ inline constexpr uint8_t kBlockAbsent = 0x14;
 // of 16 when the controller refuses a request. Treated as a failure followed by
 // an abort, whatever the controller sends after it.
 inline constexpr uint8_t kRefused = 0x0D;
+// Unknown (no description gives it): how the controller answers block info for
+// a block it does not hold. We take its refusal (10 15) of the parameters of
+// block info as "the block is not there", which is what the virtual controller
+// answers.
 
 // --- function codes ---
 inline constexpr uint8_t kWriteMemory = 0x03;      // certain
@@ -86,6 +90,11 @@ inline constexpr std::chrono::milliseconds kByteTimeout{1000};
 // Uncertain (one description): after a refusal or a failure the programming
 // device stays silent 500 ms, so that the controller drops the exchange.
 inline constexpr std::chrono::milliseconds kQuietAfterAbort{500};
+// Our own bound, from no description: a frame of the controller must end this
+// long after its first byte, so that a device streaming bytes without end fails
+// within 2 s like every other fault. The longest frame we ask for, a block
+// address list of 513 bytes with every byte doubled, takes about 1.2 s at 9600.
+inline constexpr std::chrono::milliseconds kFrameTimeout{1500};
 // Uncertain: compressing may take the controller longer before its end phase;
 // the wait stays under the 2 s within which every failure is reported.
 inline constexpr std::chrono::milliseconds kCompressTimeout{1800};
