@@ -6,6 +6,7 @@
 #include <random>
 
 #include "blocks/block_file.h"
+#include "blocks/data_block_file.h"
 #include "blocks/instruction_table.h"
 #include "link/mc5_forms.h"
 #include "platform/file_service.h"
@@ -248,6 +249,10 @@ TEST(Mc5, DataBlockTexts) {
   std::string error;
   ASSERT_TRUE(ParseDataBlockText(DataBlockText(words), back, error)) << error;
   EXPECT_EQ(back, words);
+  // The file a received block is written to loads into the simulation as is.
+  const DataBlockWords loaded = ParseDataBlockText(DataBlockText(words));
+  EXPECT_EQ(loaded.errorLine, 0) << loaded.errorText;
+  EXPECT_EQ(loaded.words, (std::vector<int16_t>{0, 0x1234, -1}));
   ASSERT_TRUE(ParseDataBlockText("KF = -1 ; menos uno\r\n\r\n7: KY 1,2\nkc ab\n  KT 10.2\n", back, error)) << error;
   EXPECT_EQ(Hex(back), "FFFF 0102 4142 2010");
   EXPECT_FALSE(ParseDataBlockText("0: KH = 0000\n1: KQ = 1\n", back, error));
