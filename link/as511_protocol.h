@@ -61,6 +61,21 @@ inline constexpr uint8_t kWriteBlockParameterEnd = kEtx;
 // on a CPU 103 writes into the header of a block it sends.
 inline constexpr uint8_t kProgrammingDeviceId = 0x80;
 
+// --- function blocks with parameters (MC5, not the line) ---
+// Certain: a function block's body starts with SPA = 5 + 3k over itself, its
+// name in 8 characters and its k parameters; a call SPA FB n is followed by
+// SPA = p + 1 over its p parameter words. Uncertain (one description gives the
+// layout, none we have gives the values): a parameter takes three words, a kind
+// byte, a format byte and its name in 4 characters. We write the kind as its
+// letter (E, A, D, B, T, Z) and the format by the number of its name below
+// ("" for none). A call's parameter word is, in the order the block declares
+// its parameters, also our own choice: the statement word on the actual operand
+// (U for a bit, L for a byte, word, timer or counter, A DB or SPA for a block),
+// or a constant's value.
+inline constexpr const char* kFbFormatNames[] = {"", "BI", "BY", "W", "K", "KM", "KH",
+                                                 "KY", "KC", "KT", "KZ", "KF"};
+inline constexpr size_t kFbNameChars = 8, kFbParameterChars = 4;
+
 // --- system parameters (certain for these offsets, after de-doubling) ---
 inline constexpr size_t kSystemParameterBytes = 17;  // the part we read
 inline constexpr size_t kInputsAt = 5, kOutputsAt = 7, kFlagsAt = 9, kTimersAt = 11,

@@ -197,6 +197,36 @@ TEST_F(LinkPlcTest, InjectedFaultsFailInTimeAndTheLinkRecovers) {
   }
 }
 
+// The motores example: an FB with parameters called for two motors goes to
+// the controller, runs there, and comes back with its parameter lines.
+TEST_F(LinkPlcTest, FunctionBlocksWithParametersRunInTheController) {
+  test::PlcProcess plc;
+  As511Link link(Ports(plc));
+  ASSERT_TRUE(link.SendBlock(1, Example("motores/MOTORES.F01"), "F01")) << link.LastError();
+  ASSERT_TRUE(link.SendBlock(1, Example("motores/MOTORES.O01"), "O01")) << link.LastError();
+  ASSERT_TRUE(link.RunStop(1, kModeRun)) << link.LastError();
+  ASSERT_TRUE(link.Force({"E  000.2", 1}, 1)) << link.LastError();
+  EXPECT_EQ(Poll(link, "A  001.2", 1), 1);  // the second motor runs
+  EXPECT_EQ(Poll(link, "A  001.0", 0), 0);
+
+  const std::string back = (dir_ / "BACK.O01").string();
+  ASSERT_TRUE(link.ReceiveBlock(1, back, "O01")) << link.LastError();
+  const std::string text = *FileService::Current().Read(back);
+  for (const char* part : {"MOTOR", "EIN", "E", "0.2", "VERZ", "KT", "50.1"})
+    EXPECT_NE(text.find(part), std::string::npos) << part << " in " << text;
+  EXPECT_EQ(text.find(";MC5"), std::string::npos) << text;
+  // What comes back goes out again, once the FB it calls is back beside it.
+  EXPECT_FALSE(link.SendBlock(1, back, "O01"));
+  EXPECT_EQ(link.LastError(), "Línea 1: falta FB 1, que da el orden de sus parámetros");
+  const std::string fbBack = (dir_ / "BACK.F01").string();
+  ASSERT_TRUE(link.ReceiveBlock(1, fbBack, "F01")) << link.LastError();
+  EXPECT_NE(FileService::Current().Read(fbBack)->find("BEZ"), std::string::npos);
+  ASSERT_TRUE(link.SendBlock(1, fbBack, "F01")) << link.LastError();
+  ASSERT_TRUE(link.SendBlock(1, back, "O01")) << link.LastError();
+  ASSERT_TRUE(link.Force({"E  000.0", 1}, 1)) << link.LastError();
+  EXPECT_EQ(Poll(link, "A  001.0", 1), 1);  // and runs as before
+}
+
 // A program that broke off in the middle of an exchange leaves the controller's
 // answer in the terminal's input: the next program must not read it as its own.
 TEST_F(LinkPlcTest, StaleInputOfABrokenExchangeIsDropped) {
