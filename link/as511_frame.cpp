@@ -55,7 +55,9 @@ bool Line::Send(std::span<const uint8_t> bytes) {
 int Line::Receive(LinkClock::time_point frameDeadline) {
   const auto byteDeadline = std::max(sentUntil_, LinkClock::now()) + timeout_;
   const int b = channel_.Read(std::min(byteDeadline, frameDeadline));
-  if (b == kReadTimeout && byteDeadline > frameDeadline && LinkClock::now() >= frameDeadline)
+  // Cut off at the frame's end while its bytes still come: a frame without
+  // end, not a silent controller.
+  if (b == kReadTimeout && byteDeadline > frameDeadline && LinkClock::now() < byteDeadline)
     Fail("El autómata envía una trama sin fin");
   if (b == kReadTimeout) Fail("El autómata no responde");
   if (b == kReadFailed) Fail("Error de lectura en la línea serie");
