@@ -21,6 +21,12 @@ enum class LineKind { Empty, Word, Bad };
 LineKind DataWord(std::string_view text, int16_t& word) {
   ParseOptions options;
   StatementLine parsed = ParseStatementLine(text, options);
+  // A block received from a controller writes its words with an equals sign
+  // between format and value ("   0:  KH = 0005"): the same constant.
+  if (parsed.operandArea == "=" && parsed.operandAddress) {
+    parsed.operandArea = parsed.operandAddress;
+    parsed.operandAddress.reset();
+  }
   if (!parsed.operation) return parsed.comment && parsed.comment->front() != ';' ? LineKind::Bad
                                                                                    : LineKind::Empty;
   if (!parsed.operandArea || parsed.operandAddress || (parsed.comment && parsed.comment->front() != ';'))

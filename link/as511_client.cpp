@@ -5,7 +5,10 @@ namespace orvex {
 using namespace as511;
 
 // -> 02, <- 10 06, -> code, <- 02, -> 10 06, <- 16 10 03, -> 10 06.
+// Bytes still waiting from an exchange that broke off (ours or another
+// program's) would be read as the answer to this one: they are dropped first.
 bool As511Client::Request(uint8_t code) {
+  line_.Channel().Discard();
   std::vector<uint8_t> answer;
   if (!line_.SendByte(kStx) || !line_.ExpectAck() || !line_.SendByte(code) || !line_.Expect(kStx) ||
       !line_.SendAck() || !line_.ReceiveFrame(answer) || !line_.SendAck())
@@ -88,7 +91,16 @@ bool As511Client::WriteMemory(uint16_t address, std::span<const uint8_t> bytes) 
 bool As511Client::BlockInfo(uint8_t type, uint8_t number, uint16_t& bodyAddress, BlockHeader& header) {
   const uint8_t parameters[] = {type, number};
   std::vector<uint8_t> data;
-  if (!Transaction(kBlockInfo, parameters, &data)) return false;
+  if (!Request(kBlockInfo)) return false;
+  if (!Parameters(parameters)) {
+    // A refusal of the parameters: no such block (uncertain, as511_protocol.h).
+    if (line_.Refused()) {
+      line_.ClearError();
+      return line_.Fail("El módulo no existe en el autómata");
+    }
+    return false;
+  }
+  if (!Data(data) || !End()) return false;
   if (data.size() < 13 || !DecodeHeader(std::span(data).subspan(3, kBlockHeaderBytes), header))
     return line_.Fail("Cabecera de módulo errónea");
   if ((header.type & 0x3F) != type || header.number != number) return line_.Fail("Cabecera de módulo errónea");

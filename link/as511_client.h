@@ -23,12 +23,15 @@ class As511Client {
  public:
   explicit As511Client(ByteChannel& channel,
                        std::chrono::milliseconds byteTimeout = as511::kByteTimeout)
-      : line_(channel, byteTimeout) {}
+      : line_(channel, byteTimeout) {
+    line_.SetFrameTimeout(as511::kFrameTimeout);
+  }
 
   bool SystemParameters(PlcAddresses& addresses);
   bool ReadMemory(uint16_t first, uint16_t last, std::vector<uint8_t>& bytes);
   bool WriteMemory(uint16_t address, std::span<const uint8_t> bytes);
   // The address of the block's first word after its header, and the header.
+  // A block the controller does not hold fails with "El módulo no existe en el autómata".
   bool BlockInfo(uint8_t type, uint8_t number, uint16_t& bodyAddress, BlockHeader& header);
   // Per block number, the address of the block (0: not loaded).
   bool BlockList(uint8_t type, std::vector<uint16_t>& addresses);

@@ -52,8 +52,13 @@ bool Line::Send(std::span<const uint8_t> bytes) {
   return true;
 }
 
-int Line::Receive() {
-  const int b = channel_.Read(std::max(sentUntil_, LinkClock::now()) + timeout_);
+int Line::Receive(LinkClock::time_point frameDeadline) {
+  const auto byteDeadline = std::max(sentUntil_, LinkClock::now()) + timeout_;
+  const int b = channel_.Read(std::min(byteDeadline, frameDeadline));
+  // Cut off at the frame's end while its bytes still come: a frame without
+  // end, not a silent controller.
+  if (b == kReadTimeout && byteDeadline > frameDeadline && LinkClock::now() < byteDeadline)
+    Fail("El autómata envía una trama sin fin");
   if (b == kReadTimeout) Fail("El autómata no responde");
   if (b == kReadFailed) Fail("Error de lectura en la línea serie");
   return b < 0 ? -1 : b;
@@ -74,16 +79,21 @@ bool Line::ExpectAck() {
   if (!Expect(kDle)) return false;
   const int b = Receive();
   if (b < 0) return false;
-  if (b == kNak) return Fail("El autómata rechaza la petición");
+  if (b == kNak) {
+    if (error_.empty()) refused_ = true;
+    return Fail("El autómata rechaza la petición");
+  }
   if (b != kAck) return Fail("Respuesta inesperada del autómata");
   return true;
 }
 
 bool Line::ReceiveFrame(std::vector<uint8_t>& payload, uint8_t* end) {
   Deframer frame;
-  for (;;) {
-    const int b = Receive();
+  auto deadline = LinkClock::time_point::max();
+  for (bool first = true;; first = false) {
+    const int b = Receive(deadline);
     if (b < 0) return false;
+    if (first && frameTimeout_.count() > 0) deadline = LinkClock::now() + frameTimeout_;
     const Deframer::State state = frame.Push(static_cast<uint8_t>(b));
     if (state == Deframer::State::Error) return Fail(std::string("Autómata: ") + frame.Problem());
     if (state == Deframer::State::Done) break;

@@ -56,24 +56,36 @@ class Line {
   bool SendFrame(std::span<const uint8_t> payload, uint8_t end) { return Send(Stuff(payload, end)); }
 
   // The next byte, or -1 after setting the error.
-  int Receive();
+  int Receive() { return Receive(LinkClock::time_point::max()); }
   bool Expect(uint8_t byte);
   // 10 06; 10 15 fails with the controller's refusal.
   bool ExpectAck();
-  // A whole frame; `end` receives 03 or 04.
+  // A whole frame; `end` receives 03 or 04. With a frame timeout set, a frame
+  // that has not ended that long after its first byte fails, however steadily
+  // its bytes come.
   bool ReceiveFrame(std::vector<uint8_t>& payload, uint8_t* end = nullptr);
 
   bool Fail(std::string why);
   const std::string& Error() const { return error_; }
-  void ClearError() { error_.clear(); }
+  // Whether the first failure was the other side's 10 15.
+  bool Refused() const { return refused_; }
+  void ClearError() {
+    error_.clear();
+    refused_ = false;
+  }
+  void SetFrameTimeout(std::chrono::milliseconds t) { frameTimeout_ = t; }
   void SetTimeout(std::chrono::milliseconds t) { timeout_ = t; }
   std::chrono::milliseconds Timeout() const { return timeout_; }
   ByteChannel& Channel() { return channel_; }
 
  private:
   ByteChannel& channel_;
+  int Receive(LinkClock::time_point frameDeadline);
+
   std::chrono::milliseconds timeout_;
+  std::chrono::milliseconds frameTimeout_{0};  // 0: frames are bounded by their length only
   bool lineTime_;
+  bool refused_ = false;
   LinkClock::time_point sentUntil_{};
   std::string error_;
 };

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
 #include <thread>
 
 #include "blocks/block_file.h"
@@ -143,7 +146,8 @@ bool As511Link::SendBlock(int port, std::string_view blockFile, std::string_view
   } else {
     ParseOptions options;
     options.autoSyntax = true;
-    if (!EncodeStatements(ParseBlockText(*text, options), id->type == 'F', id->number, body, error))
+    if (!EncodeStatements(ParseBlockText(*text, options), id->type == 'F', id->number, body, error,
+                          ProgramFbHeads(blockFile)))
       return Fail(error);
   }
   As511Client* c = Connect(port);
@@ -152,10 +156,59 @@ bool As511Link::SendBlock(int port, std::string_view blockFile, std::string_view
 }
 
 namespace {
-std::string BlockFileText(const BlockId& id, const std::vector<uint16_t>& body) {
-  return id.type == 'D' ? DataBlockText(body) : BlockText(DecodeStatements(body, id.type == 'F', id.number));
+std::string BlockFileText(const BlockId& id, const std::vector<uint16_t>& body, const FbHeads& heads) {
+  return id.type == 'D' ? DataBlockText(body)
+                        : BlockText(DecodeStatements(body, id.type == 'F', id.number, heads));
+}
+
+// The parameter lists of the function blocks in the S5D file's blocks.
+FbHeads S5dFbHeads(const std::vector<S5dBlock>& blocks) {
+  return [&blocks](int number) -> std::optional<FbHeader> {
+    for (const S5dBlock& b : blocks)
+      if (b.id.type == 'F' && b.id.number == number) return DecodeFbHead(b.body);
+    return std::nullopt;
+  };
 }
 }  // namespace
+
+// The parameter lists of the function blocks of the block file's program, from
+// their files beside it (MOTOR.F01 for the calls in MOTOR.O01).
+FbHeads As511Link::ProgramFbHeads(std::string_view blockFile) {
+  const std::filesystem::path file{std::string(blockFile)};
+  return [folder = file.parent_path(), program = file.stem().string()](int number) -> std::optional<FbHeader> {
+    const std::optional<std::string> text = FileService::Current().Read(folder / BlockFileName(program, 'F', number));
+    if (!text) return std::nullopt;
+    ParseOptions options;
+    options.autoSyntax = true;
+    BlockParameters parameters = ReadParameters('F', ParseBlockText(*text, options));
+    if (parameters.header.error) return std::nullopt;
+    return std::move(parameters.header);
+  };
+}
+
+// The parameter lists of the controller's function blocks, read from it once
+// each, for the parameter lines of the calls in a received block. One that
+// cannot be read leaves its calls' parameter words as marked lines.
+FbHeads As511Link::ControllerFbHeads(As511Client& c) {
+  auto list = std::make_shared<std::optional<std::vector<uint16_t>>>();
+  auto known = std::make_shared<std::map<int, std::optional<FbHeader>>>();
+  return [&c, list, known](int number) -> std::optional<FbHeader> {
+    if (auto found = known->find(number); found != known->end()) return found->second;
+    std::optional<FbHeader>& head = (*known)[number];
+    if (!*list) {
+      std::vector<uint16_t> addresses;
+      if (!c.BlockList(kMc5TypeFB, addresses)) addresses.clear();
+      c.ClearError();
+      *list = std::move(addresses);
+    }
+    if (static_cast<size_t>(number) >= (*list)->size() || (**list)[static_cast<size_t>(number)] == 0) return head;
+    BlockHeader header;
+    std::vector<uint16_t> body;
+    if (c.ReadBlock(kMc5TypeFB, static_cast<uint8_t>(number), header, body)) head = DecodeFbHead(body);
+    c.ClearError();
+    return head;
+  };
+}
 
 bool As511Link::ReceiveBlock(int port, std::string_view destinationFile, std::string_view designation) {
   const std::optional<BlockId> id = ParseDesignation(designation);
@@ -165,7 +218,7 @@ bool As511Link::ReceiveBlock(int port, std::string_view destinationFile, std::st
   BlockHeader header;
   std::vector<uint16_t> body;
   if (!c->ReadBlock(Mc5TypeCode(id->type), static_cast<uint8_t>(id->number), header, body)) return ClientFailed();
-  return WriteBlockFile(destinationFile, BlockFileText(*id, body));
+  return WriteBlockFile(destinationFile, BlockFileText(*id, body, ControllerFbHeads(*c)));
 }
 
 // Online status by read memory at each operand's address (certain), rather
@@ -301,7 +354,7 @@ bool As511Link::ConvertS5D(std::string_view s5dFile, std::string_view destinatio
   if (!ReadS5dFile(s5dFile, blocks, error_)) return false;
   for (const S5dBlock& b : blocks) {
     if (b.id.type != id->type || b.id.number != id->number) continue;
-    return WriteBlockFile(destinationFile, BlockFileText(b.id, b.body));
+    return WriteBlockFile(destinationFile, BlockFileText(b.id, b.body, S5dFbHeads(blocks)));
   }
   return Fail("El módulo " + BlockListName(*id) + " no está en " + Text(s5dFile));
 }

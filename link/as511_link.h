@@ -56,6 +56,8 @@ class As511Link : public ControllerLink {
   bool ClientFailed();
   bool ReadStatusValues();
   bool WriteBlockFile(std::string_view path, std::string_view text);
+  static FbHeads ProgramFbHeads(std::string_view blockFile);
+  static FbHeads ControllerFbHeads(As511Client& client);
 
   LinkPorts ports_;
   std::atomic<bool> cancel_{false};

@@ -31,6 +31,10 @@ inline constexpr uint8_t kBlockAbsent = 0x14;
 // of 16 when the controller refuses a request. Treated as a failure followed by
 // an abort, whatever the controller sends after it.
 inline constexpr uint8_t kRefused = 0x0D;
+// Unknown (no description gives it): how the controller answers block info for
+// a block it does not hold. We take its refusal (10 15) of the parameters of
+// block info as "the block is not there", which is what the virtual controller
+// answers.
 
 // --- function codes ---
 inline constexpr uint8_t kWriteMemory = 0x03;      // certain
@@ -56,6 +60,21 @@ inline constexpr uint8_t kWriteBlockParameterEnd = kEtx;
 // Uncertain meaning: the programming-device id byte that the description tested
 // on a CPU 103 writes into the header of a block it sends.
 inline constexpr uint8_t kProgrammingDeviceId = 0x80;
+
+// --- function blocks with parameters (MC5, not the line) ---
+// Certain: a function block's body starts with SPA = 5 + 3k over itself, its
+// name in 8 characters and its k parameters; a call SPA FB n is followed by
+// SPA = p + 1 over its p parameter words. Uncertain (one description gives the
+// layout, none we have gives the values): a parameter takes three words, a kind
+// byte, a format byte and its name in 4 characters. We write the kind as its
+// letter (E, A, D, B, T, Z) and the format by the number of its name below
+// ("" for none). A call's parameter word is, in the order the block declares
+// its parameters, also our own choice: the statement word on the actual operand
+// (U for a bit, L for a byte, word, timer or counter, A DB or SPA for a block),
+// or a constant's value.
+inline constexpr const char* kFbFormatNames[] = {"", "BI", "BY", "W", "K", "KM", "KH",
+                                                 "KY", "KC", "KT", "KZ", "KF"};
+inline constexpr size_t kFbNameChars = 8, kFbParameterChars = 4;
 
 // --- system parameters (certain for these offsets, after de-doubling) ---
 inline constexpr size_t kSystemParameterBytes = 17;  // the part we read
@@ -86,6 +105,11 @@ inline constexpr std::chrono::milliseconds kByteTimeout{1000};
 // Uncertain (one description): after a refusal or a failure the programming
 // device stays silent 500 ms, so that the controller drops the exchange.
 inline constexpr std::chrono::milliseconds kQuietAfterAbort{500};
+// Our own bound, from no description: a frame of the controller must end this
+// long after its first byte, so that a device streaming bytes without end fails
+// within 2 s like every other fault. The longest frame we ask for, a block
+// address list of 513 bytes with every byte doubled, takes about 1.2 s at 9600.
+inline constexpr std::chrono::milliseconds kFrameTimeout{1500};
 // Uncertain: compressing may take the controller longer before its end phase;
 // the wait stays under the 2 s within which every failure is reported.
 inline constexpr std::chrono::milliseconds kCompressTimeout{1800};

@@ -18,11 +18,14 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "blocks/parameters.h"
 #include "blocks/statement_line.h"
 
 namespace orvex {
@@ -54,17 +57,30 @@ std::array<uint8_t, kBlockHeaderBytes> EncodeHeader(const BlockHeader& header);
 // shorter than the header.
 bool DecodeHeader(std::span<const uint8_t> bytes, BlockHeader& header);
 
-// Encodes a code block's lines (comment and empty lines give no words). On failure
-// answers false with a message that names the line (1-based).
+// The parameter list of function block n, for the parameter lines of its calls;
+// nullopt when that block is not at hand.
+using FbHeads = std::function<std::optional<FbHeader>(int number)>;
+
+// Encodes a code block's lines (comment and empty lines give no words). A
+// function block's header lines (NAME, BEZ) become its head; a call's parameter
+// lines become its parameter words in the order the called block declares
+// them, which `heads` gives. On failure answers false with a message that names
+// the line (1-based) and says why.
 bool EncodeStatements(const std::vector<StatementLine>& lines, bool functionBlock, int number,
-                      std::vector<uint16_t>& words, std::string& error);
+                      std::vector<uint16_t>& words, std::string& error, const FbHeads& heads = {});
+// The parameter list a function block's head declares; nullopt when its body
+// starts with no head we can read.
+std::optional<FbHeader> DecodeFbHead(std::span<const uint16_t> body);
 // The head we give a function block: SPA = 5 over itself and the name "FBn".
 std::vector<uint16_t> DefaultFunctionBlockHead(int number);
 // Decodes a code block's body; never fails. A function block's head is left out
 // when it is the one DefaultFunctionBlockHead(number) gives, and kept as a
 // marked line otherwise, so that its name survives.
+// A function block's head comes back as its header lines; a call's parameter
+// words as parameter lines when `heads` knows the block called, else as marked
+// lines.
 std::vector<StatementLine> DecodeStatements(std::span<const uint16_t> words, bool functionBlock,
-                                            int number = 0);
+                                            int number = 0, const FbHeads& heads = {});
 
 // A block file's text from decoded lines, CR LF after each line.
 std::string BlockText(const std::vector<StatementLine>& lines);

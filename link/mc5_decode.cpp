@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <optional>
 
+#include "blocks/block_file.h"
+#include "link/as511_protocol.h"
 #include "link/mc5.h"
 #include "link/mc5_forms.h"
 
@@ -157,9 +159,64 @@ bool IsFunctionBlockCall(const Form& f) {
          f.entry->OperandType() == "FB";
 }
 
+// A name of so many characters from its words, the blanks after it dropped;
+// nullopt for anything but printable characters or an empty name.
+std::optional<std::string> NameText(std::span<const uint16_t> words) {
+  std::string name;
+  for (uint16_t w : words) {
+    name += static_cast<char>(w >> 8);
+    name += static_cast<char>(w & 0xFF);
+  }
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  if (name.empty() || name.find(' ') != std::string::npos) return std::nullopt;
+  for (char c : name)
+    if (static_cast<unsigned char>(c) <= 0x20 || static_cast<unsigned char>(c) > 0x7E || c == ';' || c == ':')
+      return std::nullopt;
+  return name;
+}
+
+// A header or parameter line from its text, in the form a block file's parse gives it.
+StatementLine ParameterLine(const std::string& text) {
+  ParseOptions options;
+  return ParameterLineForm(ParseStatementLine(text, options), options);
+}
+
+bool KindTakesType(char kind, size_t type) {
+  if (kind == 'E' || kind == 'A') return type >= 1 && type <= 3;
+  if (kind == 'D') return type >= 4 && type < std::size(as511::kFbFormatNames);
+  return (kind == 'B' || kind == 'T' || kind == 'Z') && type == 0;
+}
+
+// The actual operand of one parameter word, "E 0.0" or "KT 20.1"; nullopt when
+// the word is not what the parameter takes.
+std::optional<std::string> ActualText(const FormalParameter& f, uint16_t w) {
+  if (f.kind == 'D') {
+    const std::string type = f.type == ParameterType::K ? "KH" : as511::kFbFormatNames[static_cast<int>(f.type)];
+    const std::optional<std::string> value = ConstantText(type, w);
+    if (!value) return std::nullopt;
+    return type + " " + *value;
+  }
+  const bool bit = (f.kind == 'E' || f.kind == 'A') && f.type == ParameterType::BI;
+  const std::uint16_t one[] = {w};
+  for (const Form* form : mc5::DecodeOrder()) {
+    if (form->words != 1 || !form->Matches(one)) continue;
+    const std::string_view mnemonic = form->entry->Mnemonic();
+    const std::string_view type = form->entry->OperandType();
+    const bool fits = f.kind == 'B' ? (mnemonic == "A" && type == "DB") || (mnemonic == "SPA" && type != "FB" && type != "=")
+                                    : mnemonic == (bit ? "U" : "L") && type != "=" && type != "KB";
+    if (!fits) return std::nullopt;
+    const std::optional<StatementLine> line = Render(*form, one);
+    if (!line || !line->operandArea || !line->operandAddress) return std::nullopt;
+    if (f.kind == 'T' && *line->operandArea != "T") return std::nullopt;
+    if (f.kind == 'Z' && *line->operandArea != "Z") return std::nullopt;
+    return *line->operandArea + " " + *line->operandAddress;
+  }
+  return std::nullopt;
+}
+
 class Decoder {
  public:
-  explicit Decoder(std::span<const uint16_t> words) : w_(words) {}
+  Decoder(std::span<const uint16_t> words, const FbHeads& heads) : w_(words), heads_(heads) {}
 
   std::vector<StatementLine> Run(bool functionBlock, int number) {
     size_t i = 0;
@@ -169,19 +226,48 @@ class Decoder {
   }
 
  private:
-  // Skips a function block's jump over its name; a head other than ours is kept.
+  // A function block's head: the default one gives no lines, a declared one
+  // its header lines, any other stays as marked words.
   size_t Head(int number) {
     if (w_.empty() || (w_[0] >> 8) != 0x2D) return 0;
     const size_t length = w_[0] & 0xFF;
     if (length < 1 || length > w_.size()) return 0;
     const std::span<const uint16_t> head = w_.first(length);
     const std::vector<uint16_t> ours = DefaultFunctionBlockHead(number);
+    if (std::equal(head.begin(), head.end(), ours.begin(), ours.end())) return length;
+    if (std::optional<FbHeader> declared = DecodeFbHead(w_)) {
+      items_.push_back({0, 0, ParameterLine("NAME :" + *declared->name)});
+      for (const FormalParameter& f : declared->formals) {
+        std::string text = "BEZ :" + f.name + " E/A/D/B/T/Z: " + f.kind;
+        if (f.type != ParameterType::None)
+          text += std::string(f.kind == 'D' ? " " : " BI/BY/W/D: ") + as511::kFbFormatNames[static_cast<int>(f.type)];
+        items_.push_back({0, 0, ParameterLine(text)});
+      }
+      header_ = std::move(declared);
+      return length;
+    }
     // A foreign head goes on lines of a few words each, which a block file's
     // 79 characters hold.
-    if (!std::equal(head.begin(), head.end(), ours.begin(), ours.end()))
-      for (size_t at = 0; at < length; at += kWordsPerMarkedLine)
-        items_.push_back({0, 0, Marked(";MC5H", head.subspan(at, std::min(kWordsPerMarkedLine, length - at)))});
+    for (size_t at = 0; at < length; at += kWordsPerMarkedLine)
+      items_.push_back({0, 0, Marked(";MC5H", head.subspan(at, std::min(kWordsPerMarkedLine, length - at)))});
     return length;
+  }
+
+  // The parameter lines of a call of FB `number` whose p words start at `at`;
+  // false (nothing added) when the called block is unknown or a word does not
+  // fit its parameter.
+  bool ParameterLines(int number, size_t at, size_t p) {
+    const std::optional<FbHeader> callee = heads_ ? heads_(number) : std::nullopt;
+    if (!callee || callee->formals.size() != p) return false;
+    std::vector<Item> lines;
+    if (callee->name) lines.push_back({at - 1, 0, ParameterLine("NAME :" + *callee->name)});
+    for (size_t k = 0; k < p; ++k) {
+      const std::optional<std::string> actual = ActualText(callee->formals[k], w_[at + k]);
+      if (!actual) return false;
+      lines.push_back({at + k, 1, ParameterLine(callee->formals[k].name + " :" + *actual)});
+    }
+    for (Item& item : lines) items_.push_back(std::move(item));
+    return true;
   }
 
   size_t Raw(size_t i, size_t count) {
@@ -194,6 +280,16 @@ class Decoder {
     for (const Form* f : mc5::DecodeOrder()) {
       if (!f->Matches(rest)) continue;
       std::optional<StatementLine> line = Render(*f, rest);
+      // A statement on a formal operand names the parameter the head declares.
+      const bool assignFormal = f->entry->Mnemonic() == "==";
+      if (line && header_ && (f->field == Field::Formal || assignFormal)) {
+        const size_t index = rest[0] & 0xFF;
+        if (index >= 1 && index <= header_->formals.size()) {
+          if (assignFormal) line->operation = "=";
+          line->operandArea = "=" + header_->formals[index - 1].name;
+          line->operandAddress.reset();
+        }
+      }
       // A function block call without its parameter jump is no statement of ours.
       const size_t skip = IsFunctionBlockCall(*f) ? ParameterJump(i + 1) : 0;
       if (!line || (IsFunctionBlockCall(*f) && skip == 0)) return Raw(i, static_cast<size_t>(f->words));
@@ -202,7 +298,10 @@ class Decoder {
         item.jump = true;
         item.target = static_cast<long>(i) + static_cast<int8_t>(rest[0] & 0xFF);
       }
+      const int called = IsFunctionBlockCall(*f) ? static_cast<int>(rest[0] & 0xFF) : 0;
       items_.push_back(std::move(item));
+      if (skip > 1 && ParameterLines(called, i + 2, skip - 1))
+        return i + static_cast<size_t>(f->words) + skip;
       for (size_t p = i + 2; p < i + 1 + skip; ++p) items_.push_back({p, 1, Marked(";MC5+", w_.subspan(p, 1))});
       return i + static_cast<size_t>(f->words) + skip;
     }
@@ -255,14 +354,38 @@ class Decoder {
   }
 
   std::span<const uint16_t> w_;
+  const FbHeads& heads_;
+  std::optional<FbHeader> header_;
   std::vector<Item> items_;
 };
 
 }  // namespace
 
+std::optional<FbHeader> DecodeFbHead(std::span<const uint16_t> body) {
+  if (body.empty() || (body[0] >> 8) != 0x2D) return std::nullopt;
+  const size_t length = body[0] & 0xFF;
+  if (length < 5 || (length - 5) % 3 != 0 || length > body.size()) return std::nullopt;
+  FbHeader h;
+  h.name = NameText(body.subspan(1, 4));
+  if (!h.name) return std::nullopt;
+  for (size_t at = 5; at < length; at += 3) {
+    FormalParameter f;
+    f.kind = static_cast<char>(body[at] >> 8);
+    const size_t type = body[at] & 0xFF;
+    if (!KindTakesType(f.kind, type)) return std::nullopt;
+    f.type = static_cast<ParameterType>(type);
+    const std::optional<std::string> name = NameText(body.subspan(at + 1, 2));
+    if (!name || name->starts_with('=') || h.Find(*name) >= 0) return std::nullopt;
+    f.name = *name;
+    f.line = static_cast<int>(h.formals.size()) + 2;
+    h.formals.push_back(std::move(f));
+  }
+  return h;
+}
+
 std::vector<StatementLine> DecodeStatements(std::span<const uint16_t> words, bool functionBlock,
-                                            int number) {
-  return Decoder(words).Run(functionBlock, number);
+                                            int number, const FbHeads& heads) {
+  return Decoder(words, heads).Run(functionBlock, number);
 }
 
 }  // namespace orvex

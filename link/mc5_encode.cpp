@@ -7,6 +7,8 @@
 #include "blocks/decode.h"
 #include "blocks/label_table.h"
 #include "engine/operand.h"
+#include "engine/plc_memory.h"
+#include "link/as511_protocol.h"
 #include "link/mc5.h"
 #include "link/mc5_forms.h"
 
@@ -74,11 +76,49 @@ std::optional<uint16_t> ConstantValue(const StatementLine& line) {
   return static_cast<uint16_t>(code.resolved);
 }
 
+// The tokens after the name of a parameter line ("EIN :E 0.0" gives E and
+// 0.0), however the parser has split its fields.
+std::vector<std::string> ParameterTokens(const StatementLine& line) {
+  std::string text;
+  for (const auto* field : {&line.label, &line.operation, &line.operandArea, &line.operandAddress})
+    if (*field && **field != ":") text += **field + " ";
+  text = text.substr(0, text.find(';'));
+  const size_t colon = text.find(':');
+  std::vector<std::string> tokens;
+  if (colon == std::string::npos) return tokens;
+  for (size_t at = colon + 1; at < text.size();) {
+    const size_t start = text.find_first_not_of(' ', at);
+    if (start == std::string::npos) break;
+    const size_t end = std::min(text.find(' ', start), text.size());
+    tokens.push_back(text.substr(start, end - start));
+    at = end;
+  }
+  return tokens;
+}
+
+static_assert(static_cast<int>(ParameterType::KF) == 11 && std::string_view(as511::kFbFormatNames[11]) == "KF",
+              "the format numbers of a function block's head follow ParameterType");
+
+// A name in so many characters, blanks after it, two to a word.
+bool PutName(std::string_view name, size_t chars, std::vector<uint16_t>& out) {
+  if (name.size() > chars) return false;
+  std::string padded(name);
+  padded.resize(chars, ' ');
+  for (char c : padded)
+    if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E) return false;
+  for (size_t i = 0; i < chars; i += 2)
+    out.push_back(static_cast<uint16_t>(static_cast<uint8_t>(padded[i]) << 8 | static_cast<uint8_t>(padded[i + 1])));
+  return true;
+}
+
 class Encoder {
  public:
-  Encoder(const std::vector<StatementLine>& lines, std::string& error) : lines_(lines), error_(error) {}
+  Encoder(const std::vector<StatementLine>& lines, std::string& error, const FbHeads& heads)
+      : lines_(lines), error_(error), heads_(heads) {}
 
   bool Run(bool functionBlock, int number, std::vector<uint16_t>& out) {
+    params_ = ReadParameters(functionBlock ? 'F' : 'O', lines_);
+    if (!Resolve() || !Calls()) return false;
     size_t first = 0;
     if (functionBlock) {
       while (first < lines_.size() && !lines_[first].operation && !MarkedWords(lines_[first], kHeadMark))
@@ -90,6 +130,8 @@ class Encoder {
           if (!words) break;
           head_.insert(head_.end(), words->begin(), words->end());
         }
+      } else if (params_.header.name || !params_.header.formals.empty()) {
+        if (!DeclaredHead(number)) return false;
       } else {
         head_ = DefaultHead(number);
       }
@@ -117,14 +159,127 @@ class Encoder {
     return false;
   }
 
+  // The head a function block's header lines declare: SPA = 5 + 3k, the name,
+  // and per parameter its kind, its format and its name (as511_protocol.h).
+  bool DeclaredHead(int number) {
+    const FbHeader& h = params_.header;
+    if (h.error)
+      return Fail(static_cast<size_t>(h.errorLine - 1),
+                  h.error == kErrParamRepeated ? "parámetro repetido" : "declaración de parámetro errónea");
+    size_t nameLine = 0;
+    while (nameLine < lines_.size() && !params_.notStatements[nameLine]) ++nameLine;
+    if (h.formals.size() > 40) return Fail(nameLine, "más de 40 parámetros no caben en un FB");
+    head_ = {static_cast<uint16_t>(0x2D00 | (5 + 3 * h.formals.size()))};
+    const std::string name = h.name.value_or("FB" + std::to_string(number & 0xFF));
+    if (!PutName(name, as511::kFbNameChars, head_))
+      return Fail(nameLine, "el nombre " + name + " no cabe en 8 caracteres");
+    for (const FormalParameter& f : h.formals) {
+      head_.push_back(static_cast<uint16_t>(static_cast<uint8_t>(f.kind) << 8 | static_cast<uint8_t>(f.type)));
+      if (!PutName(f.name, as511::kFbParameterChars, head_))
+        return Fail(static_cast<size_t>(f.line - 1), "el nombre de parámetro " + f.name + " no cabe en 4 caracteres");
+    }
+    return true;
+  }
+
+  // The lines as they are encoded: a statement on a formal operand (U =EIN)
+  // becomes one on the parameter's position (U = 1).
+  bool Resolve() {
+    resolved_ = lines_;
+    for (size_t i = 0; i < resolved_.size(); ++i) {
+      StatementLine& l = resolved_[i];
+      if (params_.notStatements[i] || !l.operation || !l.operandArea) continue;
+      std::string name;
+      if (l.operandArea->size() >= 2 && (*l.operandArea)[0] == '=' && !l.operandAddress)
+        name = l.operandArea->substr(1);
+      else if (const Form* f = mc5::FindForm(*l.operation, l.operandArea);
+               *l.operandArea == "=" && f && f->field == Field::Formal && l.operandAddress &&
+               !ParseWholeNumber(*l.operandAddress))
+        name = *l.operandAddress;
+      if (name.empty()) continue;
+      const int index = params_.header.Find(name);
+      if (index < 0) return Fail(i, "el FB no declara el parámetro " + name);
+      if (*l.operation == "=") {
+        // The assignment to a formal operand has a code of its own, "==".
+        l.operation = "==";
+        l.operandArea = std::to_string(index + 1);
+        l.operandAddress.reset();
+      } else {
+        l.operandArea = "=";
+        l.operandAddress = std::to_string(index + 1);
+      }
+    }
+    return true;
+  }
+
+  // The parameter words of every call with parameter lines, in the order the
+  // called block declares its parameters.
+  bool Calls() {
+    for (const CallSite& site : params_.calls) {
+      if (site.actuals.empty() && !site.fbName) continue;
+      const size_t call = static_cast<size_t>(site.callLine - 1);
+      const std::optional<int> number = Number(lines_[call].operandAddress, 0, 255);
+      if (!number) return Fail(call, "operando fuera de rango");
+      const std::optional<FbHeader> callee = heads_ ? heads_(*number) : std::nullopt;
+      const std::string fb = "FB " + std::to_string(*number);
+      if (!callee) return Fail(call, "falta " + fb + ", que da el orden de sus parámetros");
+      for (const ActualParameter& a : site.actuals)
+        if (callee->Find(a.name) < 0) return Fail(static_cast<size_t>(a.line - 1), fb + " no tiene el parámetro " + a.name);
+      std::vector<uint16_t> words;
+      for (const FormalParameter& f : callee->formals) {
+        const ActualParameter* actual = nullptr;
+        for (const ActualParameter& a : site.actuals)
+          if (!actual && a.name == f.name) actual = &a;
+        if (!actual) return Fail(call, "falta el parámetro " + f.name + " de " + fb);
+        uint16_t word = 0;
+        if (!ActualWord(*actual, f, word)) return false;
+        words.push_back(word);
+      }
+      callWords_[call] = std::move(words);
+    }
+    return true;
+  }
+
+  // One parameter word: a constant's value for a D parameter, else the word of
+  // the statement that tests or loads the actual operand.
+  bool ActualWord(const ActualParameter& a, const FormalParameter& f, uint16_t& word) {
+    const size_t i = static_cast<size_t>(a.line - 1);
+    if (a.passedOn >= 0) return Fail(i, "un parámetro formal pasado a otro FB no se puede enviar al autómata");
+    const std::vector<std::string> t = ParameterTokens(lines_[i]);
+    if (t.size() != 2) return Fail(i, "parámetro erróneo");
+    StatementLine s;
+    s.label = ":";
+    s.operandArea = t[0];
+    s.operandAddress = t[1];
+    if (f.kind == 'D') {
+      s.operation = "L";
+      const Form* form = mc5::FindForm("L", t[0]);
+      if (!form || (form->field != Field::Constant && t[0] != "KB"))
+        return Fail(i, "el parámetro " + f.name + " necesita una constante");
+      uint16_t w[2] = {form->code[0], form->code[1]};
+      if (!Operand(i, s, *form, w)) return false;
+      word = form->words == 2 ? w[1] : static_cast<uint16_t>(w[0] & 0xFF);
+      return true;
+    }
+    const bool bit = (f.kind == 'E' || f.kind == 'A') && f.type == ParameterType::BI;
+    s.operation = f.kind == 'B' ? (t[0] == "DB" ? "A" : "SPA") : bit ? "U" : "L";
+    const Form* form = mc5::FindForm(*s.operation, t[0]);
+    if (!form || form->words != 1 || IsFunctionBlockCall(*form))
+      return Fail(i, "el operando " + t[0] + " " + t[1] + " no cabe en un parámetro de MC5");
+    uint16_t w[2] = {form->code[0], form->code[1]};
+    if (!Operand(i, s, *form, w)) return false;
+    word = w[0];
+    return true;
+  }
+
   // Words of each line and the address of each label.
   bool Place() {
     size_t at = head_.size();
     for (size_t i = 0; i < lines_.size(); ++i) {
-      const StatementLine& l = lines_[i];
+      const StatementLine& l = resolved_[i];
+      start_.push_back(at);
+      if (params_.notStatements[i]) continue;  // header and parameter lines
       if (l.label && *l.label != ":" && !labels_.emplace(*l.label, at).second)
         return Fail(i, "marca repetida " + *l.label);
-      start_.push_back(at);
       if (!l.operation) {
         if (auto raw = MarkedWords(l, kRawMark)) at += raw->size();
         if (MarkedWords(l, kParameterMark)) at += 1;
@@ -133,12 +288,14 @@ class Encoder {
       const Form* f = mc5::FindForm(*l.operation, l.operandArea);
       if (!f) return Fail(i, "instrucción desconocida");
       at += static_cast<size_t>(f->words) + (IsFunctionBlockCall(*f) ? 1 : 0);
+      if (auto words = callWords_.find(i); words != callWords_.end()) at += words->second.size();
     }
     return true;
   }
 
   bool Emit(size_t i, std::vector<uint16_t>& out) {
-    const StatementLine& l = lines_[i];
+    const StatementLine& l = resolved_[i];
+    if (params_.notStatements[i]) return true;
     if (!l.operation) {
       if (auto raw = MarkedWords(l, kRawMark)) out.insert(out.end(), raw->begin(), raw->end());
       if (auto p = MarkedWords(l, kParameterMark)) out.push_back(p->front());
@@ -146,10 +303,13 @@ class Encoder {
     }
     const Form& f = *mc5::FindForm(*l.operation, l.operandArea);
     uint16_t w[2] = {f.code[0], f.code[1]};
-    if (!Operand(i, f, w)) return false;
+    if (!Operand(i, l, f, w)) return false;
     out.push_back(w[0]);
     if (f.words == 2) out.push_back(w[1]);
-    if (IsFunctionBlockCall(f)) {
+    if (auto words = callWords_.find(i); words != callWords_.end()) {
+      out.push_back(static_cast<uint16_t>(0x2D00 | (words->second.size() + 1)));
+      out.insert(out.end(), words->second.begin(), words->second.end());
+    } else if (IsFunctionBlockCall(f)) {
       size_t parameters = 0;
       while (i + 1 + parameters < lines_.size() &&
              MarkedWords(lines_[i + 1 + parameters], kParameterMark))
@@ -160,8 +320,7 @@ class Encoder {
     return true;
   }
 
-  bool Operand(size_t i, const Form& f, uint16_t w[2]) {
-    const StatementLine& l = lines_[i];
+  bool Operand(size_t i, const StatementLine& l, const Form& f, uint16_t w[2]) {
     const bool typed = !f.entry->OperandType().empty();
     if (f.field == Field::None || f.field == Field::Parameter || f.field == Field::WideParameter) {
       if (l.operandAddress || (!typed && f.field == Field::None && l.operandArea))
@@ -231,6 +390,10 @@ class Encoder {
 
   const std::vector<StatementLine>& lines_;
   std::string& error_;
+  const FbHeads& heads_;
+  BlockParameters params_;
+  std::vector<StatementLine> resolved_;
+  std::map<size_t, std::vector<uint16_t>> callWords_;  // by the line of the call
   std::vector<uint16_t> head_;
   std::vector<size_t> start_;
   std::map<std::string, size_t> labels_;
@@ -239,8 +402,8 @@ class Encoder {
 }  // namespace
 
 bool EncodeStatements(const std::vector<StatementLine>& lines, bool functionBlock, int number,
-                      std::vector<uint16_t>& words, std::string& error) {
-  Encoder encoder(lines, error);
+                      std::vector<uint16_t>& words, std::string& error, const FbHeads& heads) {
+  Encoder encoder(lines, error, heads);
   return encoder.Run(functionBlock, number, words);
 }
 

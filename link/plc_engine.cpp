@@ -52,14 +52,22 @@ struct PlcScan::State {
     store = std::make_unique<BlockStore>();
     dataBlocks.clear();
     mem.dataBlockList.Clear();
-    for (const VirtualPlc::Block& b : plc.Blocks()) {
+    const std::vector<VirtualPlc::Block> blocks = plc.Blocks();
+    // The calls' parameter words are read by the parameter lists of the
+    // function blocks the controller holds.
+    const FbHeads heads = [&blocks](int number) -> std::optional<FbHeader> {
+      for (const VirtualPlc::Block& b : blocks)
+        if (Mc5TypeLetter(b.header.type) == 'F' && b.header.number == number) return DecodeFbHead(b.body);
+      return std::nullopt;
+    };
+    for (const VirtualPlc::Block& b : blocks) {
       const char letter = Mc5TypeLetter(b.header.type);
       if (letter == 'D') {
         dataBlocks.push_back({b.header.number, b.address, b.body.size()});
         mem.dataBlockList.Create(b.header.number, static_cast<int>(b.body.size()));
       } else if (letter != '\0') {
         store->Register(std::make_unique<BlockRecord>(letter, static_cast<int16_t>(b.header.number),
-                                                      DecodeStatements(b.body, letter == 'F', b.header.number)));
+                                                      DecodeStatements(b.body, letter == 'F', b.header.number, heads)));
       }
     }
     version = plc.ProgramVersion();

@@ -1,7 +1,7 @@
 // orvex-link: the controller link on the command line, for scripts and for
 // users with a real controller (or orvex-plc) on a serial port.
 //
-//   orvex-link [--device DEV] [--port N] COMMAND ...
+//   orvex-link [--device DEV] [--port 1..4] COMMAND ...   (--help: this usage)
 //     dir | send FILE... | receive DESIG FILE | delete DESIG | erase | compress
 //     | run | stop | status [--count N] OPERAND... | force OPERAND VALUE
 //     | s5d-dir FILE | s5d-convert FILE DESIG OUT
@@ -10,8 +10,10 @@
 // [PuertosSerie] of the settings file. Operands are written as in the status
 // window's settings: "E 0.0", "MW 10", "DW 12.3" (DW 12 of DB 3), one or two
 // arguments each. status prints one line of values per refresh, for ever or N
-// times. Exit status 0 on success, 1 on a link failure (the reason on standard
-// error), 2 for a usage error.
+// times. force takes a value as the force dialog does in decimal (0 or 1 for a
+// bit, 0..255 for a byte, a signed word, 0..999 for a counter). Exit status 0
+// on success, 1 on a link failure (the reason on standard error), 2 for a usage
+// error (a bad port, operand or value included).
 
 #include <signal.h>
 
@@ -37,12 +39,19 @@ constexpr int kExitUsage = 2;
 
 std::atomic<bool> interrupted{false};
 
+constexpr const char* kUsage =
+    "uso: orvex-link [--device DISPOSITIVO] [--port N] ORDEN ...\n"
+    "  dir | send ARCHIVO... | receive MODULO ARCHIVO | delete MODULO | erase | compress\n"
+    "  | run | stop | status [--count N] OPERANDO... | force OPERANDO VALOR\n"
+    "  | s5d-dir ARCHIVO | s5d-convert ARCHIVO MODULO DESTINO\n";
+
 int Usage() {
-  std::fprintf(stderr,
-               "uso: orvex-link [--device DISPOSITIVO] [--port N] ORDEN ...\n"
-               "  dir | send ARCHIVO... | receive MODULO ARCHIVO | delete MODULO | erase | compress\n"
-               "  | run | stop | status [--count N] OPERANDO... | force OPERANDO VALOR\n"
-               "  | s5d-dir ARCHIVO | s5d-convert ARCHIVO MODULO DESTINO\n");
+  std::fputs(kUsage, stderr);
+  return kExitUsage;
+}
+
+int UsageError(const std::string& message) {
+  std::fprintf(stderr, "orvex-link: %s\n", message.c_str());
   return kExitUsage;
 }
 
@@ -75,6 +84,13 @@ std::string RequestName(const OperandRef& ref) {
   return LinkOperandName(op);
 }
 
+// An operand as it is written on the command line: "E 0.0", "MW 10", "DW 12.3".
+std::string OperandLabel(const OperandRef& ref) {
+  std::string label = std::string(OperandKindName(ref.kind)) + " " + std::to_string(ref.number);
+  if (IsBitKind(ref.kind) || ref.kind == OperandKind::DW) label += "." + std::to_string(ref.third);
+  return label;
+}
+
 std::string ValueText(double v) {
   char text[32];
   std::snprintf(text, sizeof text, "%g", v);
@@ -97,7 +113,7 @@ int Status(ControllerLink& link, int port, std::vector<std::string> args) {
     if (!link.StatusRead(table)) return Failed(link, "status");
     std::string line;
     for (size_t i = 0; i < operands.size(); ++i)
-      line += (i ? "  " : "") + OperandText(operands[i]) + " = " + ValueText(table[i].value);
+      line += (i ? "  " : "") + OperandLabel(operands[i]) + " = " + ValueText(table[i].value);
     std::printf("%s\n", line.c_str());
     std::fflush(stdout);
   }
@@ -109,11 +125,22 @@ int Run(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string device;
   int port = 0;
-  while (!args.empty() && args[0].starts_with("--")) {
+  while (!args.empty() && args[0].starts_with("-")) {
+    if (args[0] == "--help" || args[0] == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
     if (args.size() < 2) return Usage();
-    if (args[0] == "--device") device = args[1];
-    else if (args[0] == "--port") port = std::atoi(args[1].c_str());
-    else return Usage();
+    if (args[0] == "--device") {
+      device = args[1];
+    } else if (args[0] == "--port") {
+      // A port given by hand is taken as written or refused, never bent to 1.
+      if (args[1].size() != 1 || args[1][0] < '1' || args[1][0] > '4')
+        return UsageError("puerto erróneo: " + args[1] + " (1 a 4)");
+      port = args[1][0] - '0';
+    } else {
+      return Usage();
+    }
     args.erase(args.begin(), args.begin() + 2);
   }
   if (args.empty()) return Usage();
@@ -159,10 +186,12 @@ int Run(int argc, char** argv) {
   if (command == "force" && (rest.size() == 2 || rest.size() == 3)) {
     std::vector<OperandRef> operands;
     if (!ParseOperands({rest.begin(), rest.end() - 1}, operands) || operands.size() != 1) return Usage();
-    char* end = nullptr;
-    const double value = std::strtod(rest.back().c_str(), &end);
-    if (!end || *end) return Usage();
-    return done(link.Force({RequestName(operands[0]), value}, port), "force");
+    // The force dialog's rules for a decimal value: 0 or 1 for a bit, 0..255
+    // for a byte, a signed word, a counter's 0..999.
+    const std::optional<ForceValue> value =
+        ValidateForceText(operands[0].kind, DisplayFormat::Decimal, rest.back());
+    if (!value) return UsageError("valor erróneo para " + OperandLabel(operands[0]) + ": " + rest.back());
+    return done(link.Force({RequestName(operands[0]), static_cast<double>(value->value)}, port), "force");
   }
   if (command == "s5d-dir" && rest.size() == 1) {
     std::string text;

@@ -10,7 +10,8 @@
 // line's timing at 9600 baud. SCRIPT sets inputs over time, one "MS OPERAND
 // VALUE" a line ("500 E 0.0 1", "1000 EB 1 255"). The fault options lose every
 // n-th byte sent, refuse every n-th acknowledgement, or fall silent for 3 s
-// after n bytes. SIGTERM or SIGINT end it and remove the link.
+// after n bytes. SIGTERM, SIGINT, SIGHUP or SIGQUIT end it and remove the link;
+// so does every other way out once the link is made. --help prints this usage.
 
 #include <fcntl.h>
 #include <signal.h>
@@ -43,30 +44,35 @@ struct InputEvent {
   int value;
 };
 
-void Usage() {
-  std::fprintf(stderr,
-               "uso: orvex-plc [--link RUTA] [--fast] [--inputs GUION] [--drop-every N] "
-               "[--nak-every N] [--stall-after N]\n");
-}
+constexpr const char* kUsage =
+    "uso: orvex-plc [--link RUTA] [--fast] [--inputs GUION] [--drop-every N] "
+    "[--nak-every N] [--stall-after N]\n";
 
-bool ReadInputs(const std::string& path, std::vector<InputEvent>& events) {
+// The script's events, or the number of its first bad line (0: the file
+// cannot be read).
+bool ReadInputs(const std::string& path, std::vector<InputEvent>& events, int& badLine) {
+  badLine = 0;
   const std::optional<std::string> text = FileService::Current().Read(path);
   if (!text) return false;
   std::istringstream in(*text);
   std::string line;
-  while (std::getline(in, line)) {
+  for (int number = 1; std::getline(in, line); ++number) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.empty() || line[0] == '#') continue;
+    badLine = number;
     std::istringstream words(line);
     long ms;
-    std::string kind, number;
-    int value;
-    if (!(words >> ms >> kind >> number >> value)) return false;
-    const std::optional<OperandRef> op = ParseOperandText(kind + " " + number);
+    std::string kind, address, value, extra;
+    if (!(words >> ms >> kind >> address >> value) || (words >> extra) || ms < 0) return false;
+    const std::optional<OperandRef> op = ParseOperandText(kind + " " + address);
     if (!op || (op->kind != OperandKind::E && op->kind != OperandKind::EB && op->kind != OperandKind::EW))
       return false;
-    events.push_back({ms, *op, value});
+    // A value as the force dialog takes it: 0 or 1 for a bit, 0..255 for a byte.
+    const std::optional<ForceValue> v = ValidateForceText(op->kind, DisplayFormat::Decimal, value);
+    if (!v) return false;
+    events.push_back({ms, *op, v->value});
   }
+  badLine = 0;
   std::stable_sort(events.begin(), events.end(), [](auto& a, auto& b) { return a.ms < b.ms; });
   return true;
 }
@@ -99,6 +105,10 @@ int Run(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     const bool more = i + 1 < argc;
+    if (a == "--help" || a == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
     if (a == "--fast") {
       options.lineTiming = false;
     } else if (a == "--link" && more) {
@@ -112,13 +122,17 @@ int Run(int argc, char** argv) {
     } else if (a == "--stall-after" && more && Count(argv[i + 1], options.stallAfter)) {
       ++i;
     } else {
-      Usage();
+      std::fputs(kUsage, stderr);
       return 2;
     }
   }
   std::vector<InputEvent> inputs;
-  if (!inputsPath.empty() && !ReadInputs(inputsPath, inputs)) {
-    std::fprintf(stderr, "orvex-plc: guion de entradas erróneo: %s\n", inputsPath.c_str());
+  int badLine = 0;
+  if (!inputsPath.empty() && !ReadInputs(inputsPath, inputs, badLine)) {
+    if (badLine > 0)
+      std::fprintf(stderr, "orvex-plc: guion de entradas erróneo: %s, línea %d\n", inputsPath.c_str(), badLine);
+    else
+      std::fprintf(stderr, "orvex-plc: no se puede leer el guion de entradas %s\n", inputsPath.c_str());
     return 2;
   }
 
@@ -128,7 +142,11 @@ int Run(int argc, char** argv) {
   sigaddset(&signals, SIGTERM);
   sigaddset(&signals, SIGINT);
   sigaddset(&signals, SIGHUP);
+  sigaddset(&signals, SIGQUIT);
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+  // A reader of our output that has gone away must not end us with SIGPIPE
+  // before the link is removed: writes to it just fail.
+  signal(SIGPIPE, SIG_IGN);
 
   const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
@@ -152,6 +170,13 @@ int Run(int argc, char** argv) {
       return 1;
     }
   }
+  // From here on every return removes the link.
+  struct LinkRemover {
+    const std::string& path;
+    ~LinkRemover() {
+      if (!path.empty()) unlink(path.c_str());
+    }
+  } remover{linkPath};
   std::printf("%s\n", terminal.c_str());
   std::fflush(stdout);
 
@@ -194,7 +219,6 @@ int Run(int argc, char** argv) {
   session.join();
   cycle.join();
   close(keeper);
-  if (!linkPath.empty()) unlink(linkPath.c_str());
   return 0;
 }
 

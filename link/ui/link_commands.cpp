@@ -153,8 +153,10 @@ void LinkCommands::pause(int milliseconds) {
 }
 
 void LinkCommands::fail(const QString& message, const QString& caption, bool abort) {
+  // The link's reason on a line of its own: which device could not be opened,
+  // that the controller is silent or refuses, which line of a block is wrong.
   QString text = message;
-  if (lastError_.rfind("No se puede abrir ", 0) == 0) text += QStringLiteral("\r\n") + Utf8(lastError_);
+  if (!lastError_.empty()) text += QStringLiteral("\r\n") + Utf8(lastError_);
   frame_.services().messageBox(frame_.frameWidget(), text, caption, mb::kOk | mb::kIconInformation);
   if (abort) link_->Abort(0);
 }
@@ -168,7 +170,7 @@ void LinkCommands::send() {
     if (no) editor->setModified(true);
   }
   Simulation& simulation = frame_.simulation();
-  if (editors_.editorCount() == 0 && !simulation.RackOpen()) {
+  if (editors_.editorCount() == 0) {
     std::string path;
     if (!frame_.host().ChooseProgramFile(path)) return;
     simulation.ChooseProgram(ProgramFromPath(path));

@@ -60,8 +60,7 @@ class LinkCommands : public QObject, public CommandTarget {
   bool call(std::function<bool(ControllerLink&)> operation);
   // Waits so long while dispatching events.
   void pause(int milliseconds);
-  // The message, with the reason on a line of its own when the device could not
-  // be opened, so that the user sees which device the port names.
+  // The message, with the link's reason for the failure on a line of its own.
   void fail(const QString& message, const QString& caption, bool abort = true);
   // The blocks chosen in the conversion dialog written under its destination.
   enum class Transfer { Receive, Convert };

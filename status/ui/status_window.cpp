@@ -200,10 +200,11 @@ void AgStatusWindow::setActive(bool on) {
 void AgStatusWindow::refresh() {
   showCaption();
   if (!context_.simulation.AgStatusActive()) return;
-  if (listChanged_) {
+  if (listChanged_ || port_ != startedPort_) {
     for (int i = 1; i <= cellCount(); ++i)
       table_[static_cast<size_t>(i - 1)].name = agCell(i)->requestText();
     listChanged_ = false;
+    startedPort_ = port_;
     if (!link_.StatusStart(table_, port_)) {
       linkFailed();
       return;

@@ -106,7 +106,8 @@ class PcStatusWindow : public StatusWindow {
 class AgStatusWindow : public StatusWindow {
   Q_OBJECT
  public:
-  // link and port (CanalSerie) are read when acquisition starts and forcing.
+  // link and port (CanalSerie) are read when acquisition starts and at each
+  // force; a port changed while acquisition runs restarts it on the new port.
   AgStatusWindow(StatusWindowContext context, GridSize grid, ControllerStatus& link,
                  const uint8_t& port, QWidget* parent = nullptr);
   // Every engine tick: the caption, then, while acquisition is on, the list sent
@@ -130,6 +131,7 @@ class AgStatusWindow : public StatusWindow {
 
   ControllerStatus& link_;
   const uint8_t& port_;
+  int startedPort_ = 0;  // the port the running acquisition was started on
   StatusRequestTable table_;
   bool listChanged_ = true;
 };

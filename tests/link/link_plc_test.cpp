@@ -151,7 +151,7 @@ TEST_F(LinkPlcTest, RefusalsBeforeTheLineIsUsed) {
                 nullptr},
            Case{"bad designation", [&] { return link.DeleteBlock(1, "X01"); }, "Módulo erróneo: X01"},
            Case{"missing block", [&] { return link.ReceiveBlock(1, (dir_ / "X.P09").string(), "P09"); },
-                "El autómata rechaza la petición"},
+                "El módulo no existe en el autómata"},
            Case{"timer forcing", [&] { return link.Force({"T  001", 5}, 1); }, "No se puede forzar un temporizador"},
            Case{"bad operand", [&] { return link.Force({"Q  001", 5}, 1); }, "Operando erróneo: Q  001"},
            Case{"no device", [&] { return link.RunStop(2, kModeRun); }, nullptr},
@@ -195,6 +195,81 @@ TEST_F(LinkPlcTest, InjectedFaultsFailInTimeAndTheLinkRecovers) {
     std::this_thread::sleep_for(c.pause);
     EXPECT_TRUE(link.RunStop(1, kModeStop)) << c.options[1] << ": " << link.LastError();
   }
+}
+
+// The motores example: an FB with parameters called for two motors goes to
+// the controller, runs there, and comes back with its parameter lines.
+TEST_F(LinkPlcTest, FunctionBlocksWithParametersRunInTheController) {
+  test::PlcProcess plc;
+  As511Link link(Ports(plc));
+  ASSERT_TRUE(link.SendBlock(1, Example("motores/MOTORES.F01"), "F01")) << link.LastError();
+  ASSERT_TRUE(link.SendBlock(1, Example("motores/MOTORES.O01"), "O01")) << link.LastError();
+  ASSERT_TRUE(link.RunStop(1, kModeRun)) << link.LastError();
+  ASSERT_TRUE(link.Force({"E  000.2", 1}, 1)) << link.LastError();
+  EXPECT_EQ(Poll(link, "A  001.2", 1), 1);  // the second motor runs
+  EXPECT_EQ(Poll(link, "A  001.0", 0), 0);
+
+  const std::string back = (dir_ / "BACK.O01").string();
+  ASSERT_TRUE(link.ReceiveBlock(1, back, "O01")) << link.LastError();
+  const std::string text = *FileService::Current().Read(back);
+  for (const char* part : {"MOTOR", "EIN", "E", "0.2", "VERZ", "KT", "50.1"})
+    EXPECT_NE(text.find(part), std::string::npos) << part << " in " << text;
+  EXPECT_EQ(text.find(";MC5"), std::string::npos) << text;
+  // What comes back goes out again, once the FB it calls is back beside it.
+  EXPECT_FALSE(link.SendBlock(1, back, "O01"));
+  EXPECT_EQ(link.LastError(), "Línea 1: falta FB 1, que da el orden de sus parámetros");
+  const std::string fbBack = (dir_ / "BACK.F01").string();
+  ASSERT_TRUE(link.ReceiveBlock(1, fbBack, "F01")) << link.LastError();
+  EXPECT_NE(FileService::Current().Read(fbBack)->find("BEZ"), std::string::npos);
+  ASSERT_TRUE(link.SendBlock(1, fbBack, "F01")) << link.LastError();
+  ASSERT_TRUE(link.SendBlock(1, back, "O01")) << link.LastError();
+  ASSERT_TRUE(link.Force({"E  000.0", 1}, 1)) << link.LastError();
+  EXPECT_EQ(Poll(link, "A  001.0", 1), 1);  // and runs as before
+}
+
+// A program that broke off in the middle of an exchange leaves the controller's
+// answer in the terminal's input: the next program must not read it as its own.
+TEST_F(LinkPlcTest, StaleInputOfABrokenExchangeIsDropped) {
+  test::PlcProcess plc;
+  {
+    std::string error;
+    std::unique_ptr<FdChannel> first = OpenSerialDevice(plc.Device(), error);
+    ASSERT_TRUE(first) << error;
+    const uint8_t request[] = {as511::kStx, as511::kSystemParameters};
+    ASSERT_TRUE(first->Write(request));
+    std::this_thread::sleep_for(100ms);  // the controller answers 10 06 and opens its turn with 02
+  }
+  std::this_thread::sleep_for(500ms);  // and gives the exchange up
+  As511Link link(Ports(plc));
+  EXPECT_TRUE(link.RunStop(1, kModeStop)) << link.LastError();
+}
+
+// A device that streams a frame without end: the frame fails within 2 s,
+// however steadily its bytes come.
+TEST(As511Frame, AFrameWithoutEndFailsInTime) {
+  class Streaming : public ByteChannel {
+   public:
+    bool Write(std::span<const uint8_t>) override { return true; }
+    int Read(LinkClock::time_point deadline) override {
+      // The request accepted, then the data turn opened and never closed.
+      static constexpr uint8_t kPrefix[] = {0x10, 0x06, 0x02, 0x16, 0x10, 0x03, 0x10, 0x06, 0x02};
+      if (next_ < sizeof kPrefix) return kPrefix[next_++];
+      if (LinkClock::now() - start_ > 4s) return kReadTimeout;  // gives up after a while
+      std::this_thread::sleep_until(std::min(deadline, LinkClock::now() + 1ms));
+      return LinkClock::now() >= deadline ? kReadTimeout : 0x00;
+    }
+    void Discard() override {}
+
+   private:
+    size_t next_ = 0;
+    LinkClock::time_point start_ = LinkClock::now();
+  } streaming;
+  As511Client client(streaming);
+  PlcAddresses addresses;
+  const auto start = LinkClock::now();
+  EXPECT_FALSE(client.SystemParameters(addresses));
+  EXPECT_LT(LinkClock::now() - start, 2s);
+  EXPECT_EQ(client.Error(), "El autómata envía una trama sin fin");
 }
 
 TEST_F(LinkPlcTest, SerialLinkNeverHoldsTheCaller) {

@@ -6,7 +6,9 @@
 #include <random>
 
 #include "blocks/block_file.h"
+#include "blocks/data_block_file.h"
 #include "blocks/instruction_table.h"
+#include "blocks/parameters.h"
 #include "link/mc5_forms.h"
 #include "platform/file_service.h"
 
@@ -175,6 +177,105 @@ TEST(Mc5, FunctionBlocksKeepNameAndParameters) {
   EXPECT_EQ(Hex(again), Hex(named));
 }
 
+// A block file's lines as sending reads them.
+std::vector<StatementLine> FileLines(std::string_view text) {
+  ParseOptions options;
+  options.autoSyntax = true;
+  return ParseBlockText(text, options);
+}
+
+std::string ExampleText(const char* name) {
+  return FileService::Current().Read(std::string(ORVEX_SOURCE_DIR) + "/examples/" + name).value_or("");
+}
+
+// The parameter list of the block's text, as the simulation reads it.
+std::string Formals(const std::vector<StatementLine>& lines) {
+  const FbHeader h = ReadParameters('F', lines).header;
+  std::string out = h.name.value_or("-") + ":";
+  for (const FormalParameter& f : h.formals) out += " " + f.name + "/" + f.kind + "/" + std::to_string(int(f.type));
+  return out + (h.error ? " error" : "");
+}
+
+// An FB with parameters and its calls: the head carries the name and the
+// parameter list, a call its actual operands in the order the FB declares
+// them; both come back as the lines they were, and again as the same words.
+TEST(Mc5, FunctionBlockParametersTravelInMc5) {
+  const std::string fbText = ExampleText("motores/MOTORES.F01");
+  std::vector<uint16_t> fb;
+  std::string error;
+  ASSERT_TRUE(EncodeStatements(FileLines(fbText), true, 1, fb, error)) << error;
+  // SPA = 23 over the name and six entries; EIN: kind E, format BI; U =EIN is U = 1.
+  EXPECT_TRUE(Hex(fb).starts_with("2D17 4D4F 544F 5220 2020 4501 4549 4E20 4501 4155 5320")) << Hex(fb);
+  EXPECT_EQ(Hex(fb).substr(23 * 5, 4), "0701") << Hex(fb);
+
+  const FbHeads heads = [&](int n) -> std::optional<FbHeader> {
+    if (n == 1) return ReadParameters('F', FileLines(fbText)).header;
+    return std::nullopt;
+  };
+  std::vector<uint16_t> ob;
+  ASSERT_TRUE(EncodeStatements(FileLines(ExampleText("motores/MOTORES.O01")), false, 1, ob, error, heads)) << error;
+  const std::string lt1 = Hex(Encode("L T 1")), lt2 = Hex(Encode("L T 2"));
+  // Both calls in the order of the FB, whatever the order of their lines.
+  EXPECT_EQ(Hex(ob), "3D01 2D07 C000 C100 C081 " + lt1 + " 1020 C181 10FF 3D01 2D07 C200 C300 C281 " + lt2 +
+                         " 1050 C381 6500");
+
+  // Back, the FB's head is its header lines again and its statements name
+  // their parameters; the calls have their parameter lines.
+  const std::vector<StatementLine> fbBack = DecodeStatements(fb, true, 1);
+  EXPECT_EQ(Formals(fbBack), Formals(FileLines(fbText)));
+  EXPECT_EQ(Formals(fbBack), "MOTOR: EIN/E/1 AUS/E/1 MOT/A/1 ZEIT/T/0 VERZ/D/9 BETR/A/1");
+  const std::string fbBackText = BlockText(fbBack);
+  EXPECT_NE(fbBackText.find("=VERZ"), std::string::npos) << fbBackText;
+  const FbHeads decodedHeads = [&](int n) { return n == 1 ? DecodeFbHead(fb) : std::nullopt; };
+  const std::string obBackText = BlockText(DecodeStatements(ob, false, 1, decodedHeads));
+  for (const char* line : {"EIN", "0.2", "KT", "50.1", "NAME"})
+    EXPECT_NE(obBackText.find(line), std::string::npos) << line << " in " << obBackText;
+  std::vector<uint16_t> again;
+  ASSERT_TRUE(EncodeStatements(FileLines(fbBackText), true, 1, again, error)) << error << "\n" << fbBackText;
+  EXPECT_EQ(Hex(again), Hex(fb));
+  ASSERT_TRUE(EncodeStatements(FileLines(obBackText), false, 1, again, error, decodedHeads)) << error;
+  EXPECT_EQ(Hex(again), Hex(ob));
+  // Without the FB at hand its calls' words stay marked lines, and go out as they came.
+  const std::vector<StatementLine> marked = DecodeStatements(ob, false, 1);
+  EXPECT_NE(BlockText(marked).find(";MC5+ C000"), std::string::npos);
+  ASSERT_TRUE(EncodeStatements(marked, false, 1, again, error)) << error;
+  EXPECT_EQ(Hex(again), Hex(ob));
+}
+
+// What an FB or a call with parameters cannot carry is refused at its line, with the reason.
+TEST(Mc5, RefusesParametersItCannotEncode) {
+  const std::string header = "NAME :MOTOR\nBEZ :EIN E/A/D/B/T/Z: E BI/BY/W/D: BI\nBEZ :VERZ E/A/D/B/T/Z: D KT\n";
+  const FbHeads heads = [&](int n) -> std::optional<FbHeader> {
+    if (n == 1) return ReadParameters('F', FileLines(header + "U =EIN\nBE\n")).header;
+    return std::nullopt;
+  };
+  struct Case {
+    const char* text;
+    bool fb;
+    const char* error;
+  };
+  for (const Case& c : {
+           Case{"SPA FB 2\nNAME :X\nEIN :E 0.0\nBE", false, "Línea 1: falta FB 2, que da el orden de sus parámetros"},
+           Case{"SPA FB 1\nEIN :E 0.0\nAUS :E 0.1\nVERZ :KT 5.1\nBE", false, "Línea 3: FB 1 no tiene el parámetro AUS"},
+           Case{"SPA FB 1\nEIN :E 0.0\nBE", false, "Línea 1: falta el parámetro VERZ de FB 1"},
+           Case{"SPA FB 1\nEIN :E 0.0\nVERZ :MW 10\nBE", false, "Línea 3: el parámetro VERZ necesita una constante"},
+           Case{"SPA FB 1\nEIN :E 0.0\nVERZ :KT 1000.1\nBE", false, "Línea 3: constante errónea"},
+           Case{"SPA FB 1\nEIN :E 128.0\nVERZ :KT 5.1\nBE", false, "Línea 2: operando fuera de rango"},
+           Case{"NAME :MOTORGRANDE\nBEZ :EIN E/A/D/B/T/Z: E BI/BY/W/D: BI\nBE", true,
+                "Línea 1: el nombre MOTORGRANDE no cabe en 8 caracteres"},
+           Case{"NAME :MOTOR\nBEZ :MARCHA E/A/D/B/T/Z: E BI/BY/W/D: BI\nBE", true,
+                "Línea 2: el nombre de parámetro MARCHA no cabe en 4 caracteres"},
+           Case{"NAME :MOTOR\nBEZ :EIN E/A/D/B/T/Z: Q\nBE", true, "Línea 2: declaración de parámetro errónea"},
+           Case{"NAME :MOTOR\nBEZ :EIN E/A/D/B/T/Z: E BI/BY/W/D: BI\nU =AUS\nBE", true,
+                "Línea 3: el FB no declara el parámetro AUS"},
+       }) {
+    std::vector<uint16_t> words;
+    std::string error;
+    EXPECT_FALSE(EncodeStatements(FileLines(c.text), c.fb, 1, words, error, heads)) << c.text;
+    EXPECT_EQ(error, c.error) << c.text;
+  }
+}
+
 TEST(Mc5, UnknownWordsStayVisibleAndComeBack) {
   const std::vector<uint16_t> words{0xC000, 0x0001, 0x3001, 0x0ABC, 0xFA7F, 0x6500};
   const std::vector<StatementLine> lines = DecodeStatements(words, false);
@@ -248,6 +349,10 @@ TEST(Mc5, DataBlockTexts) {
   std::string error;
   ASSERT_TRUE(ParseDataBlockText(DataBlockText(words), back, error)) << error;
   EXPECT_EQ(back, words);
+  // The file a received block is written to loads into the simulation as is.
+  const DataBlockWords loaded = ParseDataBlockText(DataBlockText(words));
+  EXPECT_EQ(loaded.errorLine, 0) << loaded.errorText;
+  EXPECT_EQ(loaded.words, (std::vector<int16_t>{0, 0x1234, -1}));
   ASSERT_TRUE(ParseDataBlockText("KF = -1 ; menos uno\r\n\r\n7: KY 1,2\nkc ab\n  KT 10.2\n", back, error)) << error;
   EXPECT_EQ(Hex(back), "FFFF 0102 4142 2010");
   EXPECT_FALSE(ParseDataBlockText("0: KH = 0000\n1: KQ = 1\n", back, error));

@@ -1,6 +1,7 @@
 // orvex-link against orvex-plc, both as real processes: the commands a script
 // or a user with a controller runs, their output and their exit status.
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -43,6 +44,10 @@ class OrvexLinkTest : public ::testing::Test {
   // orvex-link --device DEVICE ARGS..., with a settings folder of its own.
   Outcome Link(const std::string& device, std::vector<std::string> args) {
     args.insert(args.begin(), {ORVEX_LINK_PATH, "--device", device});
+    return Spawn(std::move(args));
+  }
+  // A program with its arguments, as Link runs it.
+  Outcome Spawn(std::vector<std::string> args) {
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -61,8 +66,13 @@ class OrvexLinkTest : public ::testing::Test {
     pid_t pid = 0;
     if (posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), envp.data()) != 0) return o;
     posix_spawn_file_actions_destroy(&files);
+    // A program that should have ended long ago is ended, so that the test
+    // fails rather than hangs.
     int status = 0;
-    waitpid(pid, &status, 0);
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+      if (LinkClock::now() - start > 10s) kill(pid, SIGKILL);
+      std::this_thread::sleep_for(5ms);
+    }
     o.took = LinkClock::now() - start;
     o.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
     o.out = FileService::Current().Read(out).value_or("");
@@ -168,6 +178,87 @@ TEST_F(OrvexLinkTest, FailuresEndWithTheirReasonWithinTwoSeconds) {
     EXPECT_LT(o.took, 2s) << c.error;
   }
   EXPECT_EQ(Link("/dev/null", {"receive", "O01"}).status, 2);
+}
+
+// What the command line refuses before it talks to a controller: exit status
+// 2 and the reason. A value is checked as the force dialog checks it, not cut
+// to fit the operand.
+TEST_F(OrvexLinkTest, UsageErrorsAreRefusedWithTheirReason) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string error;
+  };
+  for (const Case& c : {
+           Case{{"force", "MW", "10", "70000"}, "valor erróneo para MW 10: 70000"},
+           Case{{"force", "MB 12", "300"}, "valor erróneo para MB 12: 300"},
+           Case{{"force", "A", "1.0", "2"}, "valor erróneo para A 1.0: 2"},
+           Case{{"force", "Z", "3", "1000"}, "valor erróneo para Z 3: 1000"},
+           Case{{"force", "MW", "10", "1e3"}, "valor erróneo para MW 10: 1e3"},
+           Case{{"--port", "x", "dir"}, "puerto erróneo: x (1 a 4)"},
+           Case{{"--port", "5", "dir"}, "puerto erróneo: 5 (1 a 4)"},
+       }) {
+    const Outcome o = Link("/dev/null", c.args);
+    EXPECT_EQ(o.status, 2) << c.error;
+    EXPECT_EQ(o.err, "orvex-link: " + c.error + "\n");
+  }
+  // Asked for, the usage goes to standard output with status 0; a wrong
+  // command still gets it on standard error with status 2.
+  for (const char* program : {ORVEX_LINK_PATH, ORVEX_PLC_PATH}) {
+    const Outcome help = Spawn({program, "--help"});
+    EXPECT_EQ(help.status, 0) << program;
+    EXPECT_TRUE(help.out.starts_with("uso: ")) << program << ": " << help.out;
+    EXPECT_EQ(help.err, "") << program;
+    const Outcome wrong = Spawn({program, "--nada"});
+    EXPECT_EQ(wrong.status, 2) << program;
+    EXPECT_TRUE(wrong.err.starts_with("uso: ")) << program << ": " << wrong.err;
+  }
+}
+
+// A value in range reaches the controller and comes back under the operand's
+// own name, without a bit for a word.
+TEST_F(OrvexLinkTest, ForcedWordsReadBackUnderTheirNames) {
+  test::PlcProcess plc;
+  ASSERT_EQ(Link(plc.Device(), {"force", "MW", "10", "-2"}).status, 0);
+  ASSERT_EQ(Link(plc.Device(), {"force", "MB 12", "255"}).status, 0);
+  const Outcome o = Link(plc.Device(), {"status", "--count", "1", "MW 10", "MB", "12", "M 12.7"});
+  ASSERT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.out, "MW 10 = -2  MB 12 = 255  M 12.7 = 1\n");
+}
+
+// orvex-plc's input script: a bad line is named by its number.
+TEST_F(OrvexLinkTest, ABadInputScriptLineIsNamed) {
+  const std::string script = (dir_ / "inputs.txt").string();
+  for (const char* text : {"# marcha\n0 E 0.0 1\n100 E 0.0 2\n", "# marcha\n0 E 0.0 1\n100 Q 0.0 1\n",
+                           "# marcha\n0 E 0.0 1\n100 E 0.0\n"}) {
+    ASSERT_TRUE(FileService::Current().Write(script, text));
+    const Outcome o = Spawn({ORVEX_PLC_PATH, "--fast", "--inputs", script});
+    EXPECT_EQ(o.status, 2) << text;
+    EXPECT_EQ(o.err, "orvex-plc: guion de entradas erróneo: " + script + ", línea 3\n") << text;
+  }
+}
+
+// The link orvex-plc makes goes with it, even when the reader of its output
+// has gone before it printed the terminal's path.
+TEST_F(OrvexLinkTest, TheControllerRemovesItsLinkWhenItEnds) {
+  const std::string link = (dir_ / "plc").string();
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  close(out[0]);  // nobody reads
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(out[1], 1);
+    execl(ORVEX_PLC_PATH, ORVEX_PLC_PATH, "--fast", "--link", link.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(out[1]);
+  for (int i = 0; i < 200 && !fs::is_symlink(link); ++i) std::this_thread::sleep_for(10ms);
+  ASSERT_TRUE(fs::is_symlink(link));
+  std::this_thread::sleep_for(200ms);
+  kill(pid, SIGTERM);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_FALSE(fs::is_symlink(link));
 }
 
 }  // namespace

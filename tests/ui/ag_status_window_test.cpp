@@ -2,6 +2,7 @@
 // controller at all: the request names, acquisition on and off, the caption,
 // every failure and refusal, forcing through the link.
 #include <QLabel>
+#include <algorithm>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -211,6 +212,32 @@ class AgStatusWindowTest : public QObject {
     g.click(status, 3, Qt::RightButton, kGround);
     QCOMPARE(g.gui.services.boxes.size(), boxes);
     QVERIFY(g.gui.services.beeps > before);
+  }
+
+  // "Status / Puerto COM" changed while the window is open: the running
+  // acquisition moves to the new port at the next tick, forcing goes there too.
+  void aChangedPortTakesEffectWithoutReopening() {
+    AgGui g;
+    AgStatusWindow* status = g.open();
+    g.click(status, 1);
+    g.gui.tick();
+    g.link->calls.clear();
+    g.gui.window->settings().serialPort = 3;
+    g.gui.tick();
+    QCOMPARE(g.link->calls, (std::vector<std::string>{"Start 3", "Read"}));
+    g.gui.tick();
+    QCOMPARE(g.link->calls.back(), std::string("Read"));
+    QCOMPARE(std::count(g.link->calls.begin(), g.link->calls.end(), std::string("Start 3")), 1);
+
+    g.gui.services.dialogScripts.push_back([](QDialog& d) {
+      auto& force = static_cast<ForceDialog&>(d);
+      force.edit()->setText(QStringLiteral("5"));
+      force.accept();
+      return force.result();
+    });
+    g.click(status, 4, Qt::RightButton, kDisplayPoint);  // MB 7
+    QVERIFY(std::find(g.link->calls.begin(), g.link->calls.end(), std::string("Force MB 007 = 5 on 3")) !=
+            g.link->calls.end());
   }
 
   void cursorsFollowAcquisition() {

@@ -19,6 +19,7 @@
 #include "link/serial_link.h"
 #include "link/ui/conversion_dialog.h"
 #include "link/ui/link_commands.h"
+#include "platform/file_service.h"
 #include "status/ui/force_dialog.h"
 #include "status_fixture.h"
 
@@ -95,6 +96,15 @@ struct EventCounter {
   }
   QTimer timer;
   int events = 0;
+};
+
+// Writes fail as on a full disk; the old file stays.
+class FullDisk : public FileService {
+ protected:
+  bool WriteTemporary(const std::filesystem::path&, std::string_view, int& error) override {
+    error = ENOSPC;
+    return false;
+  }
 };
 
 }  // namespace
@@ -204,7 +214,8 @@ class LinkCommandsTest : public QObject {
     g.gui.services.paths.push_back(g.motorFile(QStringLiteral("MOTOR.D63")));
     g.gui.window->onCommand(cmd::kEraseBlocks);
     QCOMPARE(g.gui.services.boxes.size(), size_t{1});
-    QCOMPARE(g.gui.services.boxes[0].text, QStringLiteral("Error al borrar"));
+    QCOMPARE(g.gui.services.boxes[0].text,
+             QStringLiteral("Error al borrar\r\nEl módulo no existe en el autómata"));
     QVERIFY(g.waitFor([&] { return status->windowTitle() == QStringLiteral("STATUS AG : OFF"); }));
     g.gui.services.boxes.clear();
     QTest::mouseClick(status->cell(1), Qt::LeftButton, Qt::NoModifier, kGround);
@@ -228,26 +239,28 @@ class LinkCommandsTest : public QObject {
       QString caption;
     };
     const QString link = QStringLiteral("Comunicación con AG");
+    const QString kRefused = QStringLiteral("\r\nEl autómata rechaza la petición");
     for (const Case& c : {
              Case{"nak", {"--fast", "--nak-every", "1"}, cmd::kAgStop,
-                  QStringLiteral("Error al poner en stop"), link},
+                  QStringLiteral("Error al poner en stop") + kRefused, link},
              Case{"silent", {"--fast", "--stall-after", "1"}, cmd::kAgRun,
-                  QStringLiteral("Error al poner en RUN"), link},
+                  QStringLiteral("Error al poner en RUN\r\nEl autómata no responde"), link},
              Case{"compress", {"--fast", "--nak-every", "1"}, cmd::kAgCompress,
-                  QStringLiteral("Error al intentar comprimir"), link},
+                  QStringLiteral("Error al intentar comprimir") + kRefused, link},
              Case{"erase", {"--fast", "--nak-every", "1"}, cmd::kAgErase,
-                  QStringLiteral("Error al intentar un borrado total"), link},
+                  QStringLiteral("Error al intentar un borrado total") + kRefused, link},
              Case{"directory", {"--fast", "--nak-every", "1"}, cmd::kAgDirectory,
-                  QStringLiteral("Error al pedir directorio"), QStringLiteral("Directorio de módulos en AG")},
+                  QStringLiteral("Error al pedir directorio") + kRefused,
+                  QStringLiteral("Directorio de módulos en AG")},
              Case{"receive", {"--fast", "--nak-every", "1"}, cmd::kReceive,
-                  QStringLiteral("Error al pedir directorio de módulos al Autómata."),
+                  QStringLiteral("Error al pedir directorio de módulos al Autómata.") + kRefused,
                   QStringLiteral("Directorio de módulos en AG")},
          }) {
       LinkGui g(c.options);
       EventCounter counter;
       g.gui.window->onCommand(c.command);
       QCOMPARE(g.gui.services.boxes.size(), size_t{1});
-      QVERIFY2(g.gui.services.boxes[0].text == c.text, c.name);
+      QVERIFY2(g.gui.services.boxes[0].text == c.text, qPrintable(g.gui.services.boxes[0].text));
       QCOMPARE(g.gui.services.boxes[0].caption, c.caption);
       QCOMPARE(g.gui.services.waitDepth, 0);
       QVERIFY2(counter.events > 0, c.name);  // dispatched while the link waited
@@ -260,7 +273,8 @@ class LinkCommandsTest : public QObject {
       g.write(g.motorFile(QStringLiteral("MOTOR.P0B")), "      U E 0.2\r\n      BE\r\n");
       g.send({1});
       QCOMPARE(g.gui.services.boxes.size(), size_t{1});
-      QCOMPARE(g.gui.services.boxes[0].text, QStringLiteral("Error al enviar el módulo PB10"));
+      QCOMPARE(g.gui.services.boxes[0].text,
+               QStringLiteral("Error al enviar el módulo PB10\r\nLínea 1: operando fuera de rango"));
       QCOMPARE(g.gui.services.boxes[0].caption, QStringLiteral("Transferencia de módulos Step5"));
       QVERIFY(g.directory().contains(QStringLiteral("P 11")));
     }
@@ -296,6 +310,77 @@ class LinkCommandsTest : public QObject {
     gui.window->onCommand(cmd::kSend);
     QCOMPARE(gui.services.dialogs.back(), QStringLiteral("Abrir Módulos"));
     QVERIFY(editor->isModified());
+  }
+
+  // With the rack open but no editor, sending still asks which program.
+  void sendingAsksForTheProgramUnlessAnEditorIsOpen() {
+    Gui gui;
+    gui.start();
+    gui.switchOn();
+    QVERIFY(gui.window->rackWindow());
+    QCOMPARE(gui.window->editorCommands().editorCount(), 0);
+    gui.services.paths.push_back(gui.programPath);
+    gui.services.dialogScripts.push_back([](QDialog&) { return static_cast<int>(QDialog::Rejected); });
+    const size_t requests = gui.services.fileRequests.size();
+    gui.window->onCommand(cmd::kSend);
+    QCOMPARE(gui.services.fileRequests.size(), requests + 1);
+    QCOMPARE(gui.services.fileRequests.back().caption, QStringLiteral("Abrir"));
+    QCOMPARE(gui.services.dialogs.back(), QStringLiteral("Abrir Módulos"));
+  }
+
+  // A block that cannot be received or converted is named with its number in
+  // hexadecimal and the reason, and no further block is tried.
+  void receivingAndConvertingStopAtTheFirstFailure() {
+    LinkGui g;
+    g.write(g.motorFile(QStringLiteral("MOTOR.P0A")), "      U E 0.2\r\n      = A 1.1\r\n      BE\r\n");
+    g.send({0, 1});
+    QVERIFY2(g.gui.services.boxes.empty(), qPrintable(Boxes(g.gui.services)));
+    const QString out = g.gui.dir.path();
+    auto chooseAll = [&](int column) {
+      g.gui.services.dialogScripts.push_back([=](QDialog& d) {
+        auto& dialog = static_cast<ConversionDialog&>(d);
+        for (int c = 301; c <= 304; ++c)
+          if (column == 0 || c == column) dialog.control(c)->click();
+        dialog.edit(202)->setText(out);
+        dialog.edit(203)->setText(QStringLiteral("FALLO"));
+        dialog.accept();
+        return dialog.result();
+      });
+    };
+    FullDisk full;
+    {
+      ScopedFileService scoped(full);
+      chooseAll(0);
+      g.gui.window->onCommand(cmd::kReceive);
+    }
+    QCOMPARE(g.gui.services.boxes.size(), size_t{1});
+    QCOMPARE(g.gui.services.boxes[0].caption, QStringLiteral("Recepción de módulos de Autómata"));
+    const QString first = out + QStringLiteral("/FALLO.O01");
+    QVERIFY2(g.gui.services.boxes[0].text.startsWith(QStringLiteral("Error al recibir módulo OB01\r\n"
+                                                                      "No se puede escribir ") + first + ": "),
+             qPrintable(g.gui.services.boxes[0].text));
+    QVERIFY(!QFile::exists(first));
+    QVERIFY(!QFile::exists(out + QStringLiteral("/FALLO.P0A")));
+
+    S5dWriter writer;
+    writer.Add(kMc5TypeDB, 10, {0x0005});
+    writer.Add(kMc5TypeDB, 2, {0x0001});
+    const std::vector<uint8_t> bytes = writer.Bytes();
+    const QString s5d = g.gui.dir.filePath(QStringLiteral("PRUEBA.S5D"));
+    g.write(s5d, QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
+    g.gui.services.boxes.clear();
+    {
+      ScopedFileService scoped(full);
+      g.gui.services.paths.push_back(s5d);
+      chooseAll(304);
+      g.gui.window->onCommand(cmd::kConvertS5d);
+    }
+    QCOMPARE(g.gui.services.boxes.size(), size_t{1});
+    QCOMPARE(g.gui.services.boxes[0].caption, QStringLiteral("Conversión de módulos Step5"));
+    QVERIFY2(g.gui.services.boxes[0].text.startsWith(QStringLiteral("Error al convertir módulo DB0A\r\n"
+                                                                      "No se puede escribir ")),
+             qPrintable(g.gui.services.boxes[0].text));
+    QVERIFY(!QFile::exists(out + QStringLiteral("/FALLO.D02")));
   }
 
   void conversionDialogChecksItsDestination() {
@@ -370,7 +455,8 @@ class LinkCommandsTest : public QObject {
     gui.services.paths.push_back(gui.programPath);
     gui.window->onCommand(cmd::kConvertS5d);
     QCOMPARE(gui.services.boxes.back().text,
-             QStringLiteral("Error al leer el directorio de módulos para conversión."));
+             QStringLiteral("Error al leer el directorio de módulos para conversión.\r\n"
+                            "Sección fuera del archivo"));
     QCOMPARE(gui.services.boxes.back().caption, QStringLiteral("Conversión de módulos Step5"));
   }
 };
