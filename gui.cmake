@@ -9,7 +9,7 @@ set(CMAKE_AUTOMOC ON)
 set(CMAKE_AUTORCC ON)
 
 # Services, pictures, command numbers and the command-target interface.
-orvex_folder_files(platform/ui sources headers)
+orvex_folder_files(ui/platform sources headers)
 orvex_layer(orvex_platform_ui
   SOURCES ${sources} resources/orvex.qrc
   HEADERS ${headers}
@@ -18,9 +18,9 @@ target_compile_definitions(orvex_platform_ui PUBLIC QT_NO_KEYWORDS ORVEX_VERSION
 
 # Each subsystem's windows, on the core and the platform's services.
 set(ORVEX_UI_LAYERS)
-foreach(subsystem engine blocks rack status exchange link)
-  if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${subsystem}/ui)
-    orvex_folder_files(${subsystem}/ui sources headers)
+foreach(subsystem step blocks rack status link)
+  if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/ui/${subsystem})
+    orvex_folder_files(ui/${subsystem} sources headers)
     orvex_layer(orvex_${subsystem}_ui
       SOURCES ${sources}
       HEADERS ${headers}
@@ -35,7 +35,7 @@ if(TARGET orvex_link_ui)
 endif()
 
 # The Modbus TCP server's menu item, on the server's layer.
-orvex_folder_files(exchange/modbus/ui sources headers)
+orvex_folder_files(ui/modbus sources headers)
 orvex_layer(orvex_modbus_ui
   SOURCES ${sources}
   HEADERS ${headers}
@@ -43,14 +43,14 @@ orvex_layer(orvex_modbus_ui
 list(APPEND ORVEX_UI_LAYERS orvex_modbus_ui)
 
 # The main window, the about box and the menu, on everything.
-orvex_folder_files(shell/ui sources headers)
-list(REMOVE_ITEM sources shell/ui/main.cpp)
+orvex_folder_files(ui/shell sources headers)
+list(REMOVE_ITEM sources ui/shell/main.cpp)
 orvex_layer(orvex_shell_ui
   SOURCES ${sources}
   HEADERS ${headers}
   DEPENDS orvex_core orvex_platform_ui ${ORVEX_UI_LAYERS})
 
-add_executable(orvex shell/ui/main.cpp)
+add_executable(orvex ui/shell/main.cpp)
 target_link_libraries(orvex PRIVATE orvex_shell_ui)
 # The item libraries are loaded with the program and bound by ordinal.
 set(ORVEX_ITEM_LIBRARIES -Wl,--no-as-needed brennic quillon -Wl,--as-needed)

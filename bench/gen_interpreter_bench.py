@@ -379,7 +379,7 @@ COMMON = """\
 #include <cstdint>
 
 #include "bench/interpreter_bench_fixture.h"
-#include "engine/plc_memory.h"
+#include "memory/plc_memory.h"
 #include "engine/timers.h"
 
 namespace orvex::bench {

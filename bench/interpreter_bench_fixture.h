@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/plc_memory.h"
+#include "memory/plc_memory.h"
 
 namespace orvex::bench {
 

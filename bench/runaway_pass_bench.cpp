@@ -11,7 +11,7 @@
 #include "blocks/block_store.h"
 #include "platform/host.h"
 #include "engine/interpreter.h"
-#include "engine/plc_memory.h"
+#include "memory/plc_memory.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include <vector>
 
-#include "engine/plc_memory.h"
-#include "status/trace.h"
+#include "memory/plc_memory.h"
+#include "trace/trace.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "blocks/parameters.h"
 #include "blocks/statement_formatter.h"
 #include "platform/file_service.h"
-#include "engine/operand.h"
+#include "memory/operand.h"
 
 namespace orvex {
 

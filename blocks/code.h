@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "engine/operand_area.h"
+#include "memory/operand_area.h"
 
 namespace orvex {
 

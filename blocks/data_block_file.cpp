@@ -5,7 +5,7 @@
 #include "blocks/decode.h"
 #include "blocks/label_table.h"
 #include "blocks/statement_line.h"
-#include "engine/operand_area.h"
+#include "memory/operand_area.h"
 #include "platform/file_service.h"
 
 namespace orvex {

@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "blocks/block_store.h"
-#include "engine/operand.h"
-#include "engine/plc_memory.h"
+#include "memory/operand.h"
+#include "memory/plc_memory.h"
 
 namespace orvex {
 

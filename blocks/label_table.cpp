@@ -1,6 +1,6 @@
 #include "blocks/label_table.h"
 
-#include "engine/plc_memory.h"
+#include "memory/plc_memory.h"
 
 namespace orvex {
 

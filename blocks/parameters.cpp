@@ -2,7 +2,7 @@
 
 #include "blocks/block_store.h"
 #include "blocks/decode.h"
-#include "engine/operand_area.h"
+#include "memory/operand_area.h"
 #include "platform/chars.h"
 
 namespace orvex {

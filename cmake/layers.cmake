@@ -7,7 +7,7 @@
 #   orvex_layer(NAME SOURCES a.cpp ... HEADERS a.h ... DEPENDS lower layers ...)
 #
 # Sources include every header by its path from the source root
-# ("engine/plc_memory.h"), never by a bare name, so that the lookup always goes
+# ("memory/plc_memory.h"), never by a bare name, so that the lookup always goes
 # through the staged folders.
 function(orvex_layer name)
   cmake_parse_arguments(LAYER "" "" "SOURCES;HEADERS;DEPENDS" ${ARGN})
@@ -38,4 +38,18 @@ function(orvex_folder_files folder sources headers)
     ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.h)
   set(${sources} ${found_sources} PARENT_SCOPE)
   set(${headers} ${found_headers} PARENT_SCOPE)
+endfunction()
+
+# A layer that owns one folder: every source, header and table (.def) in it.
+#
+#   orvex_folder_layer(NAME FOLDER [HEADERS extra headers ...] [DEPENDS lower layers ...])
+function(orvex_folder_layer name folder)
+  cmake_parse_arguments(LAYER "" "" "HEADERS;DEPENDS" ${ARGN})
+  orvex_folder_files(${folder} sources headers)
+  file(GLOB tables CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
+    ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.def)
+  orvex_layer(${name}
+    SOURCES ${sources}
+    HEADERS ${headers} ${tables} ${LAYER_HEADERS}
+    DEPENDS ${LAYER_DEPENDS})
 endfunction()

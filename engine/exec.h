@@ -7,7 +7,7 @@
 
 #include "blocks/block_store.h"
 #include "blocks/code.h"
-#include "engine/plc_memory.h"
+#include "memory/plc_memory.h"
 
 namespace orvex {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "blocks/codepage.h"
-#include "resources/texts.h"
+#include "platform/texts.h"
 #include "engine/ops_bit.h"
 #include "engine/ops_flow.h"
 #include "engine/ops_formal.h"

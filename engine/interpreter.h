@@ -9,7 +9,7 @@
 
 #include "blocks/block_store.h"
 #include "platform/host.h"
-#include "engine/plc_memory.h"
+#include "memory/plc_memory.h"
 
 namespace orvex {
 

@@ -6,7 +6,7 @@
 
 #include "engine/exec.h"
 #include "engine/interpreter.h"
-#include "engine/operand_area.h"
+#include "memory/operand_area.h"
 #include "engine/timers.h"
 
 namespace orvex {

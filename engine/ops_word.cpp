@@ -1,6 +1,6 @@
 #include "engine/ops_word.h"
 
-#include "engine/operand_area.h"
+#include "memory/operand_area.h"
 #include "engine/timers.h"
 
 namespace orvex {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "blocks/straight_code.h"
-#include "engine/plc_memory.h"
+#include "memory/plc_memory.h"
 
 namespace orvex {
 

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "engine/operand.h"
-#include "engine/plc_memory.h"
+#include "memory/operand.h"
+#include "memory/plc_memory.h"
 
 namespace orvex {
 

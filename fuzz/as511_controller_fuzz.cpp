@@ -6,7 +6,7 @@
 
 #include "link/byte_channel.h"
 #include "link/mc5.h"
-#include "link/virtual_plc.h"
+#include "plc/virtual_plc.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace orvex;

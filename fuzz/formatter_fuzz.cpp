@@ -5,7 +5,7 @@
 
 #include "blocks/block_file.h"
 #include "blocks/code.h"
-#include "engine/operand_area.h"
+#include "memory/operand_area.h"
 #include "blocks/statement_formatter.h"
 #include "fuzz/fuzz_support.h"
 

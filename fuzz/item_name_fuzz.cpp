@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/plc_memory.h"
-#include "shell/publishing.h"
+#include "memory/plc_memory.h"
+#include "exchange/publishing/publishing.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view name(reinterpret_cast<const char*>(data), size);

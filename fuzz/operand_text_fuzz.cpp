@@ -2,7 +2,7 @@
 // item names it, a cell's stored setting, and a force dialog's value for every
 // kind and format, applied to a memory with timers, counters and a data block.
 #include "fuzz/fuzz_support.h"
-#include "status/operand.h"
+#include "status/status_operand.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

@@ -6,9 +6,9 @@
 
 #include <filesystem>
 
-#include "engine/simulation.h"
+#include "simulation/simulation.h"
 #include "fuzz/fuzz_support.h"
-#include "status/operand.h"
+#include "status/status_operand.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

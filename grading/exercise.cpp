@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/file_service.h"
-#include "status/operand.h"
+#include "status/status_operand.h"
 
 namespace orvex::grading {
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "engine/operand.h"
+#include "memory/operand.h"
 
 namespace orvex {
 

@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/plc_memory.h"
+#include "memory/plc_memory.h"
 #include "rack/slot_table.h"
 
 namespace orvex {

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "engine/plc_memory.h"
+#include "memory/plc_memory.h"
 #include "rack/rack_model.h"
 #include "rack/slot_table.h"
 

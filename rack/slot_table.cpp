@@ -6,7 +6,7 @@
 
 #include "blocks/block_file.h"
 #include "platform/file_service.h"
-#include "resources/texts.h"
+#include "platform/texts.h"
 
 namespace orvex {
 

@@ -2,9 +2,9 @@
 // the simulated memory.
 #include <cstdint>
 
-#include "engine/operand.h"
-#include "engine/operand_area.h"
-#include "status/operand.h"
+#include "memory/operand.h"
+#include "memory/operand_area.h"
+#include "status/status_operand.h"
 
 namespace orvex {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "status/controller_status.h"
-#include "status/operand.h"
+#include "status/status_operand.h"
 
 namespace orvex {
 

@@ -29,7 +29,7 @@
 #include "link/directory_text.h"
 #include "link/link_operand.h"
 #include "shell/settings.h"
-#include "status/operand.h"
+#include "status/status_operand.h"
 
 namespace orvex {
 namespace {

@@ -30,10 +30,10 @@
 #include <vector>
 
 #include "link/byte_channel.h"
-#include "link/plc_engine.h"
-#include "link/virtual_plc.h"
+#include "plc/plc_engine.h"
+#include "plc/virtual_plc.h"
 #include "platform/file_service.h"
-#include "status/operand.h"
+#include "status/status_operand.h"
 
 namespace orvex {
 namespace {

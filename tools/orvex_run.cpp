@@ -36,16 +36,16 @@
 
 #include "blocks/block_file.h"
 #include "platform/host.h"
-#include "engine/simulation.h"
-#include "engine/step_fields.h"
+#include "simulation/simulation.h"
+#include "simulation/step_fields.h"
 #include "platform/file_service.h"
-#include "exchange/modbus/modbus_server.h"
+#include "modbus/modbus_server.h"
 #include "platform/profile_file.h"
 #include "rack/module_choice.h"
 #include "shell/settings.h"
-#include "status/operand.h"
-#include "status/trace.h"
-#include "status/trace_export.h"
+#include "status/status_operand.h"
+#include "trace/trace.h"
+#include "trace/trace_export.h"
 
 namespace orvex {
 namespace {

@@ -21,8 +21,8 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/plc_memory.h"
-#include "shell/publishing.h"
+#include "memory/plc_memory.h"
+#include "exchange/publishing/publishing.h"
 
 namespace {
 

@@ -18,8 +18,8 @@
 #include <thread>
 #include <vector>
 
-#include "engine/simulation.h"
-#include "exchange/modbus/modbus_server.h"
+#include "simulation/simulation.h"
+#include "modbus/modbus_server.h"
 #include "platform/host.h"
 
 // libmodbus's header defines ON and OFF, which are statement names here.

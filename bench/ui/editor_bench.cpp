@@ -13,12 +13,12 @@
 #include <QTextBlock>
 #include <memory>
 
-#include "blocks/ui/block_text_edit.h"
-#include "blocks/ui/editor_frame.h"
-#include "blocks/ui/file_editor.h"
-#include "engine/simulation.h"
+#include "ui/blocks/block_text_edit.h"
+#include "ui/blocks/editor_frame.h"
+#include "ui/blocks/file_editor.h"
+#include "simulation/simulation.h"
 #include "platform/host.h"
-#include "platform/ui/services.h"
+#include "ui/platform/services.h"
 
 namespace orvex {
 namespace {

@@ -15,12 +15,12 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include "platform/ui/commands.h"
-#include "platform/ui/pictures.h"
-#include "platform/ui/services.h"
-#include "shell/ui/main_window.h"
-#include "status/ui/status_commands.h"
-#include "status/ui/status_window.h"
+#include "ui/platform/commands.h"
+#include "ui/platform/pictures.h"
+#include "ui/platform/services.h"
+#include "ui/shell/main_window.h"
+#include "ui/status/status_commands.h"
+#include "ui/status/status_window.h"
 
 namespace {
 

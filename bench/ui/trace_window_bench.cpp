@@ -11,11 +11,11 @@
 #include <memory>
 #include <vector>
 
-#include "engine/plc_memory.h"
-#include "platform/ui/services.h"
-#include "status/trace.h"
-#include "status/ui/trace_diagram.h"
-#include "status/ui/trace_window.h"
+#include "memory/plc_memory.h"
+#include "ui/platform/services.h"
+#include "trace/trace.h"
+#include "ui/status/trace_diagram.h"
+#include "ui/status/trace_window.h"
 
 namespace {
 

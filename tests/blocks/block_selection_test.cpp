@@ -1,4 +1,4 @@
-#include "blocks/block_selection.h"
+#include "editing/block_selection.h"
 
 #include <gtest/gtest.h>
 

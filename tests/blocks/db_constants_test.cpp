@@ -1,4 +1,4 @@
-#include "blocks/db_constants.h"
+#include "editing/db_constants.h"
 
 #include <gtest/gtest.h>
 

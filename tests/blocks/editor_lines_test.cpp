@@ -1,4 +1,4 @@
-#include "blocks/editor_lines.h"
+#include "editing/editor_lines.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "blocks/print_layout.h"
+#include "editing/print_layout.h"
 
 #include <gtest/gtest.h>
 
-#include "blocks/print_recorder.h"
+#include "tests/support/print_recorder.h"
 
 namespace orvex {
 namespace {

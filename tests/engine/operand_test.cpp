@@ -1,4 +1,4 @@
-#include "engine/operand.h"
+#include "memory/operand.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/plc_memory.h"
+#include "memory/plc_memory.h"
 
 #include <gtest/gtest.h>
 

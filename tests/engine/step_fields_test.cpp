@@ -1,4 +1,4 @@
-#include "engine/step_fields.h"
+#include "simulation/step_fields.h"
 
 #include <gtest/gtest.h>
 

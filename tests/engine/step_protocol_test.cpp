@@ -6,7 +6,7 @@
 
 #include <fstream>
 
-#include "engine/simulation.h"
+#include "simulation/simulation.h"
 #include "support/program.h"
 
 namespace orvex {

@@ -19,8 +19,8 @@
 
 #include "blocks/block_file.h"
 #include "platform/host.h"
-#include "engine/simulation.h"
-#include "shell/publishing.h"
+#include "simulation/simulation.h"
+#include "exchange/publishing/publishing.h"
 
 namespace orvex {
 namespace {

@@ -1,4 +1,4 @@
-#include "exchange/modbus/modbus_map.h"
+#include "modbus/modbus_map.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The server against raw Modbus TCP frames from sockets of the test itself: the
 // answers libmodbus gives through our map, and the connections that misbehave.
 // Every wait is bounded; the server is polled by the test as a tick would.
-#include "exchange/modbus/modbus_server.h"
+#include "modbus/modbus_server.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "exchange/modbus/modbus_settings.h"
+#include "modbus/modbus_settings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "shell/publishing.h"
+#include "exchange/publishing/publishing.h"
 
 #include <gtest/gtest.h>
 

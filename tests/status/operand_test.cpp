@@ -1,4 +1,4 @@
-#include "status/operand.h"
+#include "status/status_operand.h"
 
 #include <gtest/gtest.h>
 

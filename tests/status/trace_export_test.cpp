@@ -1,4 +1,4 @@
-#include "status/trace_export.h"
+#include "trace/trace_export.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "status/trace.h"
+#include "trace/trace.h"
 
 #include <gtest/gtest.h>
 
-#include "engine/simulation.h"
+#include "simulation/simulation.h"
 #include "support/program.h"
 
 namespace orvex {

@@ -7,7 +7,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 
-#include "status/ui/force_dialog.h"
+#include "ui/status/force_dialog.h"
 #include "status_fixture.h"
 
 namespace orvex::test {

@@ -12,14 +12,14 @@
 #include <QStandardPaths>
 
 #include "blocks/block_file.h"
-#include "blocks/ui/block_text_edit.h"
-#include "blocks/ui/create_db_dialog.h"
-#include "blocks/ui/db_editor.h"
-#include "blocks/ui/editor_commands.h"
-#include "blocks/ui/file_editor.h"
-#include "blocks/ui/new_block_dialog.h"
-#include "blocks/ui/selection_dialog.h"
-#include "blocks/ui/update_db_dialog.h"
+#include "ui/blocks/block_text_edit.h"
+#include "ui/blocks/create_db_dialog.h"
+#include "ui/blocks/db_editor.h"
+#include "ui/blocks/editor_commands.h"
+#include "ui/blocks/file_editor.h"
+#include "ui/blocks/new_block_dialog.h"
+#include "ui/blocks/selection_dialog.h"
+#include "ui/blocks/update_db_dialog.h"
 #include "gui_fixture.h"
 #include "platform/host.h"
 

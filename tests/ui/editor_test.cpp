@@ -10,10 +10,10 @@
 #include <QTextBlock>
 
 #include "blocks/block_file.h"
-#include "blocks/ui/block_text_edit.h"
-#include "blocks/ui/editor_commands.h"
-#include "blocks/ui/file_editor.h"
-#include "blocks/ui/new_block_dialog.h"
+#include "ui/blocks/block_text_edit.h"
+#include "ui/blocks/editor_commands.h"
+#include "ui/blocks/file_editor.h"
+#include "ui/blocks/new_block_dialog.h"
 #include "platform/host.h"
 #include "gui_fixture.h"
 #include "platform/file_service.h"

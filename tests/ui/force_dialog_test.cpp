@@ -6,7 +6,7 @@
 #include <QRadioButton>
 
 #include "gui_fixture.h"
-#include "status/ui/force_dialog.h"
+#include "ui/status/force_dialog.h"
 
 namespace orvex::test {
 

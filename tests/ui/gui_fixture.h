@@ -14,11 +14,11 @@
 #include <memory>
 
 #include "platform/profile_file.h"
-#include "platform/ui/commands.h"
-#include "platform/ui/services.h"
-#include "rack/ui/rack_window.h"
+#include "ui/platform/commands.h"
+#include "ui/platform/services.h"
+#include "ui/rack/rack_window.h"
 #include "shell/settings.h"
-#include "shell/ui/main_window.h"
+#include "ui/shell/main_window.h"
 
 namespace orvex::test {
 

@@ -11,16 +11,16 @@
 #include <QTimer>
 
 #include "blocks/block_file.h"
-#include "blocks/ui/editor_commands.h"
-#include "blocks/ui/file_editor.h"
-#include "blocks/ui/selection_dialog.h"
+#include "ui/blocks/editor_commands.h"
+#include "ui/blocks/file_editor.h"
+#include "ui/blocks/selection_dialog.h"
 #include "link/plc_process.h"
 #include "link/s5d_writer.h"
 #include "link/serial_link.h"
-#include "link/ui/conversion_dialog.h"
-#include "link/ui/link_commands.h"
+#include "ui/link/conversion_dialog.h"
+#include "ui/link/link_commands.h"
 #include "platform/file_service.h"
-#include "status/ui/force_dialog.h"
+#include "ui/status/force_dialog.h"
 #include "status_fixture.h"
 
 namespace orvex::test {

@@ -2,8 +2,8 @@
 // services), run on the offscreen platform.
 #include <QApplication>
 
-#include "platform/ui/pictures.h"
-#include "platform/ui/spanish_locale.h"
+#include "ui/platform/pictures.h"
+#include "ui/platform/spanish_locale.h"
 
 namespace orvex::test {
 int RunMainWindowTests(int argc, char** argv);

@@ -10,8 +10,8 @@
 
 #include "platform/host.h"
 #include "gui_fixture.h"
-#include "platform/ui/commands.h"
-#include "shell/ui/menu.h"
+#include "ui/platform/commands.h"
+#include "ui/shell/menu.h"
 
 namespace orvex::test {
 

@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "gui_fixture.h"
-#include "platform/ui/commands.h"
+#include "ui/platform/commands.h"
 
 namespace orvex::test {
 namespace {

@@ -6,7 +6,7 @@
 #include <QScrollBar>
 
 #include "gui_fixture.h"
-#include "rack/ui/module_dialogs.h"
+#include "ui/rack/module_dialogs.h"
 
 namespace orvex::test {
 

@@ -5,8 +5,8 @@
 
 #include "platform/host.h"
 #include "gui_fixture.h"
-#include "rack/ui/analog_panels.h"
-#include "platform/ui/commands.h"
+#include "ui/rack/analog_panels.h"
+#include "ui/platform/commands.h"
 
 namespace orvex::test {
 

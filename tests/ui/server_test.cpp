@@ -10,8 +10,8 @@
 
 #include "exchange/common/real6.h"
 #include "exchange/msg/quillon.h"
-#include "shell/ui/server_commands.h"
-#include "status/ui/status_config_dialog.h"
+#include "ui/shell/server_commands.h"
+#include "ui/status/status_config_dialog.h"
 #include "ui/gui_fixture.h"
 
 namespace orvex::test {

@@ -22,8 +22,8 @@
 #include <functional>
 
 #include "platform/host.h"
-#include "platform/ui/services.h"
-#include "platform/ui/spanish_locale.h"
+#include "ui/platform/services.h"
+#include "ui/platform/spanish_locale.h"
 
 namespace orvex::test {
 namespace {

@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QScrollBar>
 
-#include "status/ui/status_config_dialog.h"
+#include "ui/status/status_config_dialog.h"
 #include "status_fixture.h"
 
 namespace orvex::test {

@@ -8,11 +8,11 @@
 
 #include "gui_fixture.h"
 #include "scripted_controller.h"
-#include "platform/ui/pictures.h"
+#include "ui/platform/pictures.h"
 #include "status/digit_layout.h"
-#include "status/ui/status_cell.h"
-#include "status/ui/status_commands.h"
-#include "status/ui/status_window.h"
+#include "ui/status/status_cell_view.h"
+#include "ui/status/status_commands.h"
+#include "ui/status/status_window.h"
 
 namespace orvex::test {
 

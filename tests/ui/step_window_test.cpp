@@ -6,8 +6,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "engine/ui/step_commands.h"
-#include "engine/ui/step_window.h"
+#include "ui/step/step_commands.h"
+#include "ui/step/step_window.h"
 #include "gui_fixture.h"
 
 namespace orvex::test {

@@ -8,10 +8,10 @@
 
 #include "gui_fixture.h"
 #include "platform/file_service.h"
-#include "platform/ui/commands.h"
-#include "status/trace_export.h"
-#include "status/ui/trace_diagram.h"
-#include "status/ui/trace_window.h"
+#include "ui/platform/commands.h"
+#include "trace/trace_export.h"
+#include "ui/status/trace_diagram.h"
+#include "ui/status/trace_window.h"
 
 namespace orvex::test {
 namespace {

@@ -1,0 +1,92 @@
+// The services the block editors add: the search and replace dialogs and the
+// print dialog, real and scripted.
+#include <QCheckBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include "ui/platform/services.h"
+
+namespace orvex {
+
+bool QtServices::findText(QWidget* owner, bool replace, FindRequest& request) {
+  QDialog dialog(owner);
+  dialog.setWindowTitle(replace ? QStringLiteral("Replace") : QStringLiteral("Search"));
+  auto* layout = new QVBoxLayout(&dialog);
+  auto* form = new QFormLayout;
+  auto* find = new QLineEdit(request.find, &dialog);
+  form->addRow(QStringLiteral("&Find:"), find);
+  auto* with = new QLineEdit(request.replace, &dialog);
+  if (replace) form->addRow(QStringLiteral("&Replace with:"), with);
+  layout->addLayout(form);
+  auto* caseSensitive = new QCheckBox(QStringLiteral("&Case sensitive"), &dialog);
+  caseSensitive->setChecked(request.caseSensitive);
+  layout->addWidget(caseSensitive);
+  auto* all = new QCheckBox(QStringLiteral("Replace &all occurrences"), &dialog);
+  auto* prompt = new QCheckBox(QStringLiteral("&Prompt on replace"), &dialog);
+  all->setChecked(request.allOccurrences);
+  prompt->setChecked(request.promptOnReplace);
+  if (replace) {
+    layout->addWidget(all);
+    layout->addWidget(prompt);
+  } else {
+    all->hide();
+    prompt->hide();
+  }
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  layout->addWidget(buttons);
+  if (execDialog(dialog) != QDialog::Accepted || find->text().isEmpty()) return false;
+  request.find = find->text();
+  request.replace = with->text();
+  request.caseSensitive = caseSensitive->isChecked();
+  request.allOccurrences = replace && all->isChecked();
+  request.promptOnReplace = replace && prompt->isChecked();
+  return true;
+}
+
+bool QtServices::choosePrinter(QWidget* owner, QPrinter& printer) {
+  // One copy of the whole selection: the page range and copies are not used,
+  // so the copies box shows 1 and takes no other value.
+  printer.setCopyCount(1);
+  QPrintDialog dialog(&printer, owner);
+  dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+  dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+  dialog.setOption(QAbstractPrintDialog::PrintCollateCopies, false);
+  if (auto* copies = dialog.findChild<QSpinBox*>(QStringLiteral("copies"))) {
+    copies->setValue(1);
+    copies->setEnabled(false);
+  }
+  if (execDialog(dialog) != QDialog::Accepted) return false;
+  printer.setCopyCount(1);
+  return true;
+}
+
+bool ScriptedServices::findText(QWidget* owner, bool replace, FindRequest& request) {
+  (void)owner;
+  findDialogs.push_back(replace ? QStringLiteral("Replace") : QStringLiteral("Search"));
+  if (finds.empty()) return false;
+  request = finds.front();
+  finds.pop_front();
+  return true;
+}
+
+bool ScriptedServices::choosePrinter(QWidget* owner, QPrinter& printer) {
+  (void)owner;
+  ++printRequests;
+  if (printFiles.empty()) return false;
+  const QString file = printFiles.front();
+  printFiles.pop_front();
+  if (file.isEmpty()) return false;
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(file);
+  return true;
+}
+
+}  // namespace orvex

@@ -1,0 +1,161 @@
+#include "ui/status/status_commands.h"
+
+#include <QMdiArea>
+
+#include "ui/platform/commands.h"
+#include "ui/platform/services.h"
+#include "simulation/simulation.h"
+#include "shell/settings.h"
+#include "ui/status/status_config_dialog.h"
+#include "ui/status/status_window.h"
+
+namespace orvex {
+
+StatusCommands::StatusCommands(StatusFrame frame)
+    : frame_(std::move(frame)), link_(std::make_unique<NoControllerStatus>()) {}
+
+// The windows go with the program; nothing is written any more.
+StatusCommands::~StatusCommands() {
+  delete pc_.data();
+  delete ag_.data();
+}
+
+void StatusCommands::setControllerLink(std::unique_ptr<ControllerStatus> link) {
+  if (ag_) ag_->close();
+  link_ = std::move(link);
+}
+
+bool StatusCommands::handleCommand(int number) {
+  switch (number) {
+    case cmd::kStatus:
+      if (!frame_.simulation.PcStatusOpen()) openPcStatus(QStringLiteral("Status simulación"));
+      return true;
+    case cmd::kAgStatus:
+      if (frame_.simulation.Running()) {
+        frame_.services.messageBox(&frame_.window,
+                                      QStringLiteral("No se puede obtener el Status\r\n"
+                                                     "del Zizizezu mientas se ejecute\r\n"
+                                                     "la simulacion en el Ordenador"),
+                                      QStringLiteral("¡ A V I S O !"),
+                                      mb::kOk | mb::kIconInformation);
+      } else if (!frame_.simulation.AgStatusOpen()) {
+        openAgStatus(QStringLiteral("Status AG"));
+      }
+      return true;
+    case cmd::kStatusPort:
+      configure();
+      return true;
+    case cmd::kFonts:
+      if (StatusWindow* status = activeStatusWindow()) {
+        chooseFont(*status);
+        return true;
+      }
+      return false;
+    default:
+      return false;
+  }
+}
+
+std::optional<CommandState> StatusCommands::commandState(int number) const {
+  switch (number) {
+    case cmd::kStatus:
+    case cmd::kAgStatus:
+    case cmd::kStatusPort:
+      return CommandState{};
+    case cmd::kFonts:
+      if (activeStatusWindow()) return CommandState{};
+      return std::nullopt;
+    default:
+      return std::nullopt;
+  }
+}
+
+StatusWindow* StatusCommands::activeStatusWindow() const {
+  return qobject_cast<StatusWindow*>(frame_.mdi.activeSubWindow());
+}
+
+static StatusWindowContext MakeContext(const StatusFrame& frame, WindowPlace& place) {
+  return {frame.simulation, frame.services, frame.profile, place, frame.statusFont};
+}
+
+void StatusCommands::openPcStatus(const QString& caption) {
+  Settings& settings = frame_.settings;
+  auto* status = new PcStatusWindow(MakeContext(frame_, settings.pcStatus),
+                                    ClampGrid(settings.pcRows, settings.pcColumns));
+  status->setWindowTitle(caption);
+  frame_.mdi.addSubWindow(status);
+  status->placeAtSettings();
+  pc_ = status;
+  status->show();
+  if (frame_.simulation.Running()) placeStatusWindows();
+}
+
+void StatusCommands::openAgStatus(const QString& caption) {
+  Settings& settings = frame_.settings;
+  auto* status = new AgStatusWindow(MakeContext(frame_, settings.agStatus),
+                                    ClampGrid(settings.agRows, settings.agColumns), *link_,
+                                    settings.serialPort);
+  status->setWindowTitle(caption);
+  frame_.mdi.addSubWindow(status);
+  status->placeAtSettings();
+  ag_ = status;
+  status->show();
+}
+
+// Cancel gives all six values back; OK rebuilds an open window whose grid changed.
+void StatusCommands::configure() {
+  Settings& settings = frame_.settings;
+  const Settings before = settings;
+  auto menuText = [this](int kind) {
+    frame_.setServerMenuText(QString::fromLatin1(ServerMenuText(kind)));
+  };
+  StatusConfigDialog dialog(settings, menuText, &frame_.window);
+  if (frame_.services.execDialog(dialog) != QDialog::Accepted) {
+    settings.pcRows = before.pcRows;
+    settings.pcColumns = before.pcColumns;
+    settings.agRows = before.agRows;
+    settings.agColumns = before.agColumns;
+    settings.serialPort = before.serialPort;
+    settings.serverKind = before.serverKind;
+    menuText(settings.serverKind);
+    return;
+  }
+  if ((settings.pcRows != before.pcRows || settings.pcColumns != before.pcColumns) &&
+      frame_.simulation.PcStatusOpen()) {
+    if (pc_) pc_->close();
+    openPcStatus(QStringLiteral("Status"));
+  }
+  if ((settings.agRows != before.agRows || settings.agColumns != before.agColumns) &&
+      frame_.simulation.AgStatusOpen()) {
+    if (ag_) ag_->close();
+    openAgStatus(QStringLiteral("Status"));
+  }
+}
+
+void StatusCommands::chooseFont(StatusWindow& status) {
+  QFont font = frame_.statusFont;
+  if (!frame_.services.chooseFont(&frame_.window, font)) return;
+  frame_.setStatusFont(font);
+  status.applyFont(font);
+}
+
+void StatusCommands::refreshPcStatus() {
+  if (pc_) pc_->refresh();
+}
+
+void StatusCommands::rebuildPcStatus() {
+  if (pc_) pc_->redrawAll();
+}
+
+void StatusCommands::refreshAgStatus() {
+  if (ag_) ag_->refresh();
+}
+
+// At On: the rack (unless minimised) and the simulation's status window to
+// their saved places, side by side as the student left them.
+void StatusCommands::placeStatusWindows() {
+  frame_.placeRack();
+  if (pc_) pc_->placeAtSettings();
+}
+
+}  // namespace orvex

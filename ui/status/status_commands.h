@@ -1,0 +1,75 @@
+// The status windows' commands at frame level: "&Status" of the simulation
+// (213) and of the controller (606), "&Status / Puerto COM" (407), and
+// "&Fuentes" (406) while a status window is the active child. It owns the
+// controller link the status window and forcing use, and answers the core's
+// calls to refresh, redraw and place the status windows.
+#pragma once
+
+#include <QFont>
+#include <QPointer>
+#include <functional>
+#include <memory>
+
+#include "ui/platform/command_target.h"
+#include "status/controller_status.h"
+#include "ui/status/status_window.h"
+
+class QMdiArea;
+class QWidget;
+
+namespace orvex {
+
+class Services;
+class Simulation;
+class ProfileFile;
+struct Settings;
+
+// What the status commands need of the main window, which lies in the layer
+// above: its parts by reference, and the few things only it can do.
+struct StatusFrame {
+  QWidget& window;  // owner of the dialogs and message boxes
+  QMdiArea& mdi;
+  Simulation& simulation;
+  Services& services;
+  Settings& settings;
+  ProfileFile& profile;  // the settings file the cells keep their keys in
+  const QFont& statusFont;
+  std::function<void(const QFont&)> setStatusFont;
+  std::function<void(const QString&)> setServerMenuText;  // menu item 217
+  std::function<void()> placeRack;  // the rack to its saved place unless minimised
+};
+
+class StatusCommands : public CommandTarget {
+ public:
+  explicit StatusCommands(StatusFrame frame);
+  ~StatusCommands() override;
+
+  bool handleCommand(int number) override;
+  std::optional<CommandState> commandState(int number) const override;
+
+  // The core's calls (Host).
+  void refreshPcStatus();
+  void rebuildPcStatus();
+  void refreshAgStatus();
+  void placeStatusWindows();
+
+  // No controller is attached until a link is given.
+  void setControllerLink(std::unique_ptr<ControllerStatus> link);
+  ControllerStatus& controllerLink() { return *link_; }
+  PcStatusWindow* pcWindow() const { return pc_; }
+  AgStatusWindow* agWindow() const { return ag_; }
+
+ private:
+  void openPcStatus(const QString& caption);
+  void openAgStatus(const QString& caption);
+  void configure();
+  void chooseFont(StatusWindow& window);
+  StatusWindow* activeStatusWindow() const;
+
+  StatusFrame frame_;
+  std::unique_ptr<ControllerStatus> link_;
+  QPointer<PcStatusWindow> pc_;
+  QPointer<AgStatusWindow> ag_;
+};
+
+}  // namespace orvex
