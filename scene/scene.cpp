@@ -67,6 +67,9 @@ Scene::Scene(std::string title, std::vector<SceneElement> elements, bool stopOnA
     e.noise = 2654435761u * static_cast<uint32_t>(i + 1) | 1u;
     if (ReadsOutputs(e.kind)) actuators_.push_back(i);
     switch (e.kind) {
+      case ElementKind::Lamp:
+      case ElementKind::Valve:
+      case ElementKind::Pump:
       case ElementKind::Motor:
       case ElementKind::Heater:
       case ElementKind::Cylinder:
@@ -215,8 +218,8 @@ std::string Scene::ValueText(int index) const {
     case ElementKind::Conveyor:
     case ElementKind::CarLane:
     case ElementKind::Counter:
-      return std::to_string(e.count);
     case ElementKind::Transmitter:
+      return std::to_string(e.count);
     default:
       if (WritesInput(e.kind)) return e.reading ? "1" : "0";
       return Number(e.value, 1);

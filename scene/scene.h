@@ -124,6 +124,7 @@ struct SceneElement {
   int count = 0;          // boxes delivered, cars passed, edges counted; a transmitter's word
   int waiting = 0;        // cars queued at a barrier
   double passing = -1;    // s left for the car under the barrier; -1 none
+  double arriving = 0;    // s until the next queued car is at the barrier
   int nextBox = 1;
   std::vector<SceneBox> boxes;
   bool lastSeen = false;  // a counter's last reading

@@ -20,6 +20,10 @@ constexpr double kObstacleHeight = 25;
 // shaft's top.
 constexpr double kOvertravel = 0.25;
 
+// The time the next car in a queue takes to drive up to the barrier after the
+// one before has cleared it: its detector sees the gap between them.
+constexpr double kCarGap = 1;
+
 // Accident causes, one bit each per element.
 constexpr uint32_t kBothWays = 1;
 constexpr uint32_t kHit = 2;
@@ -73,6 +77,16 @@ void Scene::MoveMachine(int index) {
   const bool jammed = e.fault == Fault::Jammed;
   const bool a = e.command[0], b = e.command[1];
   switch (e.kind) {
+    case ElementKind::Lamp:
+    case ElementKind::Valve:
+    case ElementKind::Pump:
+      if (!jammed) e.value = e.drive;
+      if (e.of >= 0) {
+        // Two lamps that must never be lit together (red and green of one way).
+        const SceneElement& other = elements_[static_cast<size_t>(e.of)];
+        Cause(index, kHit, e.value > 0 && other.value > 0, "encendida a la vez que " + other.name);
+      }
+      break;
     case ElementKind::Motor:
     case ElementKind::Conveyor: {
       Cause(index, kBothWays, a && b, kTextBothWays);
@@ -181,8 +195,11 @@ void Scene::MoveFollower(int index) {
     e.passing -= kDt;
     if (e.passing <= kEndBand) {
       e.passing = -1;
+      e.arriving = kCarGap;
       ++e.count;
     }
+  } else if (e.arriving > 0) {
+    e.arriving = std::max(0.0, e.arriving - kDt);
   } else {
     Cause(index, kHit, false, "");
     if (e.waiting > 0 && open) {
@@ -203,7 +220,7 @@ void Scene::Sense(int index, SceneIo& io) {
       raw = e.operated;
       break;
     case ElementKind::CarLane:
-      raw = e.waiting > 0 || e.passing >= 0;
+      raw = (e.waiting > 0 && e.arriving <= 0) || e.passing >= 0;
       break;
     case ElementKind::Switch: {
       const double x = elements_[static_cast<size_t>(e.of)].value;
@@ -220,7 +237,7 @@ void Scene::Sense(int index, SceneIo& io) {
       } else if (seen.kind == ElementKind::Door) {
         raw = seen.operated;
       } else {
-        raw = seen.waiting > 0 || seen.passing >= 0;
+        raw = (seen.waiting > 0 && seen.arriving <= 0) || seen.passing >= 0;
       }
       break;
     }

@@ -358,6 +358,7 @@ class Runner {
   bool Print(const WordList& w, int line) {
     if (w.size() == 2) {
       if (w[1] != "STEP") {
+        if (!scene_) return Usage(line, "usage: print OPERAND, print STEP, print NAME (with a scene)");
         const int element = Element(w[1], line);
         if (element < 0) return false;
         std::printf("%s: %s\n", w[1].c_str(), scene_->Model().StateText(element).c_str());
@@ -647,7 +648,7 @@ class Runner {
   // expect NAME VALUE: the element's value word, or a bound on it ("<50",
   // ">=2"); expect accidents N: the accidents so far.
   bool ExpectScene(const WordList& w, int line) {
-    if (!scene_) return Usage(line, "no scene attached (use 'scene FILE' first)");
+    if (!scene_) return Usage(line, "usage: expect OPERAND TEXT, expect NAME VALUE (with a scene)");
     std::string actual;
     if (w[1] == "accidents") {
       actual = std::to_string(scene_->Model().Accidents().size());
