@@ -238,22 +238,27 @@ const std::vector<KindSpec>& Kinds() {
        {{"extend", T::OutBit, Slot::Out0, true},
         {"retract", T::OutBit, Slot::Out1},
         {"travel", T::Number, Slot::Travel, false, 0, 600, true},
-        {"collides_with", T::Ref, Slot::Of, false, 0, 0, false, {K::Cylinder}}}},
+        {"collides_with", T::Ref, Slot::Of, false, 0, 0, false, {K::Cylinder}},
+        {"position", T::Number, Slot::Level, false, 0, 100}}},
       {{"barrier"},
        K::Barrier,
-       {{"open", T::OutBit, Slot::Out0, true}, {"travel", T::Number, Slot::Travel, false, 0, 600, true}}},
+       {{"open", T::OutBit, Slot::Out0, true},
+        {"travel", T::Number, Slot::Travel, false, 0, 600, true},
+        {"position", T::Number, Slot::Level, false, 0, 100}}},
       {{"door"},
        K::Door,
        {{"open", T::OutBit, Slot::Out0, true},
         {"close", T::OutBit, Slot::Out1, true},
-        {"travel", T::Number, Slot::Travel, false, 0, 600, true}}},
+        {"travel", T::Number, Slot::Travel, false, 0, 600, true},
+        {"position", T::Number, Slot::Level, false, 0, 100}}},
       {{"lift"},
        K::Lift,
        {{"up", T::OutBit, Slot::Out0, true},
         {"down", T::OutBit, Slot::Out1, true},
         {"floors", T::Number, Slot::Floors, false, 2, 16},
         {"floor_time", T::Number, Slot::Travel, false, 0, 600, true},
-        {"door", T::Ref, Slot::Of, false, 0, 0, false, {K::Door}}}},
+        {"door", T::Ref, Slot::Of, false, 0, 0, false, {K::Door}},
+        {"floor", T::Number, Slot::Level, false, 0, 15}}},
       {{"conveyor"},
        K::Conveyor,
        {{"forward", T::OutBitOrWord, Slot::Out0, true},
@@ -545,6 +550,8 @@ class Reader {
     if ((out.kind == K::Transmitter || out.kind == K::Heater) && !(out.low < out.high))
       return Refuse(ElementStart(i), name, out.kind == K::Heater ? "«max» ha de ser mayor que «ambient»"
                                                                 : "«max» ha de ser mayor que «min»");
+    if (out.kind == K::Lift && out.value > out.floors - 1)
+      return Refuse(Key(i, "floor"), name, "«floor» fuera de su margen");
     if (out.kind == K::Counter && out.of == static_cast<int>(i))
       return Refuse(Key(i, "of"), name, "«of» no puede ser el propio elemento");
     return true;
