@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/file_service.h"
 
 namespace orvex {
@@ -114,6 +116,35 @@ TEST(SceneFile, UnreadableFileIsAMessage) {
   const SceneRead read = ReadSceneFile("falta.scene.json");
   ASSERT_FALSE(read.scene);
   EXPECT_EQ(read.error.Message(), "falta.scene.json:1:1: no se puede leer el archivo");
+}
+
+}  // namespace
+}  // namespace orvex
+
+namespace orvex {
+namespace {
+
+// The schema shipped beside the examples names the kinds and fields the reader
+// takes: a kind or a field of the schema that the reader does not know means
+// the schema is out of date.
+TEST(SceneFile, SchemaNamesWhatTheReaderTakes) {
+  const std::optional<std::string> text =
+      FileService::Current().Read(std::filesystem::path(ORVEX_SOURCE_DIR) / "examples/scene.schema.json");
+  ASSERT_TRUE(text);
+  const nlohmann::json schema = nlohmann::json::parse(*text);
+  int kinds = 0;
+  for (const nlohmann::json& variant : schema["$defs"]["element"]["oneOf"]) {
+    const nlohmann::json& kind = variant["properties"]["kind"];
+    for (const nlohmann::json& word : kind.contains("const") ? nlohmann::json::array({kind["const"]}) : kind["enum"]) {
+      ++kinds;
+      for (const auto& [field, _] : variant["properties"].items()) {
+        const std::string message = Error("{\"elements\": [{\"kind\": \"" + word.get<std::string>() +
+                                          "\", \"name\": \"x\", \"" + field + "\": 0}]}");
+        EXPECT_EQ(message.find("desconocid"), std::string::npos) << message;
+      }
+    }
+  }
+  EXPECT_EQ(kinds, 25);
 }
 
 }  // namespace
