@@ -1,5 +1,6 @@
 #include "scene/scene.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -224,6 +225,41 @@ std::string Scene::ValueText(int index) const {
       if (WritesInput(e.kind)) return e.reading ? "1" : "0";
       return Number(e.value, 1);
   }
+}
+
+bool Scene::ValueIsBit(int index) const {
+  switch (elements_[static_cast<size_t>(index)].kind) {
+    case ElementKind::Button:
+    case ElementKind::Selector:
+    case ElementKind::EmergencyStop:
+    case ElementKind::Lamp:
+    case ElementKind::Switch:
+    case ElementKind::Photocell:
+      return true;
+    case ElementKind::Valve:
+    case ElementKind::Pump:
+      return elements_[static_cast<size_t>(index)].out[0].width == Binding::Bit;
+    default:
+      return false;
+  }
+}
+
+int16_t Scene::WholeValue(int index) const {
+  const SceneElement& e = elements_[static_cast<size_t>(index)];
+  if (WritesInput(e.kind) && e.kind != ElementKind::Transmitter && e.kind != ElementKind::CarLane)
+    return e.reading ? 1 : 0;
+  double v = e.value;
+  switch (e.kind) {
+    case ElementKind::Lift: v = e.value * 100; break;
+    case ElementKind::Conveyor:
+    case ElementKind::CarLane:
+    case ElementKind::Counter:
+    case ElementKind::Transmitter:
+      v = e.count;
+      break;
+    default: break;
+  }
+  return static_cast<int16_t>(std::clamp(std::lround(v), -32768L, 32767L));
 }
 
 std::string Scene::StateText(int index) const {

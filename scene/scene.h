@@ -196,6 +196,11 @@ class Scene {
   // it, and its state as a line ("level = 73.5 %", "box 2 at 1.40 m").
   std::string ValueText(int element) const;
   std::string StateText(int element) const;
+  // The value as a timing diagram records it: a bit for the panel, lamps and
+  // switching sensors, else a whole number (percent, °C, a count, a
+  // transmitter's word; a lift's cabin in hundredths of a floor).
+  bool ValueIsBit(int element) const;
+  int16_t WholeValue(int element) const;
 
  private:
   // scene_rules.cpp

@@ -574,15 +574,36 @@ class Runner {
       if (!written) return Usage(line, "cannot write " + w[2] + ": " + written.reason);
       return true;
     }
-    if ((w.size() - 1) % 2 != 0) return Usage(line, "usage: trace OPERAND...|off|save FILE");
-    std::vector<OperandRef> operands;
-    for (size_t at = 1; at < w.size(); at += 2) {
+    // Operands (two words) and the scene's element names (one), in any order.
+    std::vector<std::pair<std::optional<OperandRef>, int>> lanes;
+    for (size_t at = 1; at < w.size();) {
+      const int element = scene_ ? scene_->Model().Find(w[at]) : -1;
+      if (element >= 0) {
+        lanes.push_back({std::nullopt, element});
+        ++at;
+        continue;
+      }
+      if (at + 1 >= w.size()) return Usage(line, "usage: trace OPERAND...|off|save FILE");
       const auto ref = Operand(w, at, line);
       if (!ref) return false;
-      operands.push_back(*ref);
+      lanes.push_back({*ref, -1});
+      at += 2;
     }
-    if (!trace_.Start(operands))
+    if (lanes.size() > static_cast<size_t>(kTraceMaxLanes))
       return Usage(line, "trace takes at most " + std::to_string(kTraceMaxLanes) + " operands");
+    trace_.Start({});
+    for (const auto& [ref, element] : lanes) {
+      if (ref) {
+        trace_.AddLane(*ref);
+        continue;
+      }
+      // The lane reads the scene attached now; after another "scene" it reads 0.
+      const Scene& scene = scene_->Model();
+      trace_.AddValueLane(scene.Elements()[static_cast<size_t>(element)].name, scene.ValueIsBit(element),
+                          [this, generation = sceneGeneration_, element]() -> int16_t {
+                            return generation == sceneGeneration_ ? scene_->Model().WholeValue(element) : 0;
+                          });
+    }
     return true;
   }
 
@@ -600,6 +621,7 @@ class Runner {
     }
     scene_.reset();
     scene_ = std::make_unique<SceneLink>(sim_, std::move(*read.scene));
+    ++sceneGeneration_;
     reportedAccidents_ = 0;
     return true;
   }
@@ -699,6 +721,7 @@ class Runner {
   // After the simulation, whose tick it observes.
   std::unique_ptr<SceneLink> scene_;
   size_t reportedAccidents_ = 0;
+  int sceneGeneration_ = 0;  // counts the scenes attached, for the trace's lanes
   bool failed_ = false;
   std::unique_ptr<modbus::Server> modbus_;
   bool realtime_ = false;
