@@ -323,7 +323,7 @@ std::string Quoted(std::string_view s) { return "«" + std::string(s) + "»"; }
 
 class Reader {
  public:
-  Reader(std::string_view text, const Places& places) : text_(text), places_(places) {}
+  Reader(const json& doc, const Places& places) : doc_(doc), places_(places) {}
 
   std::optional<Failure> failure;
 
@@ -421,7 +421,7 @@ class Reader {
       for (const FieldSpec& f : spec->fields)
         if (key == f.name) field = &f;
       if (!field) return Refuse(Key(i, key), name, "campo desconocido " + Quoted(key));
-      if (!ReadField(i, *field, value, out, all)) return false;
+      if (!ReadField(i, *field, value, out)) return false;
     }
     for (const FieldSpec& f : spec->fields)
       if (f.required && !e.contains(f.name))
@@ -442,7 +442,7 @@ class Reader {
     }
   }
 
-  bool ReadField(size_t i, const FieldSpec& f, const json& v, SceneElement& out, std::vector<SceneElement>& all) {
+  bool ReadField(size_t i, const FieldSpec& f, const json& v, SceneElement& out) {
     const size_t at = Key(i, f.name);
     const std::string field = Quoted(f.name);
     switch (f.type) {
@@ -483,7 +483,7 @@ class Reader {
       }
       case T::Ref: {
         if (!v.is_string()) return Refuse(at, out.name, field + " ha de ser el nombre de un elemento");
-        const int target = Named(at, out.name, v.get<std::string>(), f.refKinds, all);
+        const int target = Named(at, out.name, v.get<std::string>(), f.refKinds);
         if (target < 0) return false;
         if (target == static_cast<int>(i)) return Refuse(at, out.name, field + " no puede ser el propio elemento");
         out.of = target;
@@ -494,7 +494,7 @@ class Reader {
         std::vector<int>& list = f.slot == Slot::Inlets ? out.inlets : out.outlets;
         for (const json& item : v) {
           if (!item.is_string()) return Refuse(at, out.name, field + " ha de ser una lista de nombres");
-          const int target = Named(at, out.name, item.get<std::string>(), f.refKinds, all);
+          const int target = Named(at, out.name, item.get<std::string>(), f.refKinds);
           if (target < 0) return false;
           list.push_back(target);
         }
@@ -558,7 +558,7 @@ class Reader {
   }
 
   int Named(size_t at, const std::string& element, const std::string& target,
-            const std::vector<ElementKind>& kinds, const std::vector<SceneElement>&) {
+            const std::vector<ElementKind>& kinds) {
     const auto it = names_.find(target);
     if (it == names_.end()) return Refuse(at, element, "no existe el elemento " + Quoted(target)), -1;
     if (!kinds.empty()) {
@@ -571,7 +571,7 @@ class Reader {
   }
 
   ElementKind KindOfIndex(int index) const {
-    const json& e = (*doc_)["elements"][static_cast<size_t>(index)];
+    const json& e = doc_["elements"][static_cast<size_t>(index)];
     const auto kind = e.find("kind");
     if (kind == e.end() || !kind->is_string()) return K::Counter;
     const KindSpec* spec = KindNamed(kind->get<std::string>());
@@ -591,11 +591,8 @@ class Reader {
     return true;
   }
 
- public:
-  const json* doc_ = nullptr;
-
  private:
-  std::string_view text_;
+  const json& doc_;
   const Places& places_;
   std::map<std::string, int, std::less<>> names_;
   std::map<int, std::string> inputOwners_;
@@ -630,8 +627,7 @@ SceneRead ParseScene(std::string_view text, const std::string& fileName) {
     return result;
   }
   const json doc = json::parse(text.begin(), text.end(), nullptr, false);
-  Reader reader(text, places);
-  reader.doc_ = &doc;
+  Reader reader(doc, places);
   result.scene = reader.Read(doc);
   if (!result.scene) {
     const Failure& f = reader.failure ? *reader.failure : Failure{0, "", "escena no válida"};
