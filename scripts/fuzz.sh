@@ -8,7 +8,7 @@
 #
 # runs each target (all of them unless named: block_text formatter decode config
 # profile operand_text run fast_path poke_text item_name message_packet as511_device
-# as511_controller mc5 s5d) for
+# as511_controller mc5 s5d scene_file) for
 # SECONDS seconds (default 20).
 #
 # A crash or a failed property stops the target; the input that caused it is
@@ -18,7 +18,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-20}
 jobs=$(nproc)
 targets=(block_text formatter decode config profile operand_text run fast_path poke_text item_name
-  message_packet as511_device as511_controller mc5 s5d)
+  message_packet as511_device as511_controller mc5 s5d scene_file)
 if (($# > 1)); then targets=("${@:2}"); fi
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVEX_FUZZ=ON \
@@ -39,6 +39,8 @@ for t in block_text formatter decode run fast_path; do
   seed "$t" "${blocks[@]}" fuzz/seeds/long_block.txt fuzz/seeds/long_program.txt
 done
 seed config "${configs[@]}"
+mapfile -t scenes < <(find examples -type f -name '*.scene.json' | sort)
+seed scene_file "${scenes[@]}"
 seed run fuzz/seeds/fb_parameters.txt
 seed profile fuzz/seeds/LUMET.INI
 seed operand_text fuzz/seeds/operands.txt "${scripts[@]}"

@@ -66,38 +66,73 @@ void Simulation::TimeBaseTick() {
 
 void Simulation::EngineTick() {
   if (passDepth_ == 0) retiredStore_.reset();
-  if (mem_.simulationRunning) {
-    const int last = slots_.lastRackSlot;
-    if (mem_.errorStop) {
-      for (int i = 0; i <= last; ++i) mem_.outputImage[static_cast<size_t>(i)] = 0;
-      mem_.simulationRunning = false;
-      mem_.errorStop = false;
-    }
-    if (mem_.stepMode && mem_.stepExecuted) {
-      host_.RefreshStepWindow();
-      mem_.stepHalt = true;
-      mem_.stepExecuted = false;
-    }
-    // A tick that arrives while a pass shows a message box only stops.
-    if (!mem_.stepHalt && passDepth_ == 0) {
-      PassGuard guard(passDepth_);
-      engine_.store = store_.get();
-      RunPass(engine_, host_);
-      mem_.stepExecuted = true;
-    }
-    if (mem_.rackOpen) rack_.WriteAnalogInputs(slots_, mem_);
-    host_.RefreshRack();
-    for (int i = 0; i <= last; ++i) {
-      const auto n = static_cast<size_t>(i);
-      mem_.inputImage[n + PlcMemory::kShadowOffset] = mem_.inputImage[n];
-      mem_.outputImage[n + PlcMemory::kShadowOffset] = mem_.outputImage[n];
-    }
-    if (mem_.rackOpen) KeepAnalogInputShadow(mem_, slots_, rack_);
-  }
+  if (mem_.simulationRunning) RunningTick();
   if (tickObserver_) tickObserver_(mem_);
+  NotifyObservers(TickPoint::EndOfTick);
   if (pcStatusOpen_) host_.RefreshPcStatus();
   if (agStatusOpen_) host_.RefreshAgStatus();
   if (serverActive_) host_.PublishItems();
+}
+
+void Simulation::RunningTick() {
+  const int last = slots_.lastRackSlot;
+  if (mem_.errorStop) {
+    for (int i = 0; i <= last; ++i) mem_.outputImage[static_cast<size_t>(i)] = 0;
+    mem_.simulationRunning = false;
+    mem_.errorStop = false;
+  }
+  if (mem_.stepMode && mem_.stepExecuted) {
+    host_.RefreshStepWindow();
+    mem_.stepHalt = true;
+    mem_.stepExecuted = false;
+  }
+  // A tick that arrives while a pass shows a message box only stops.
+  if (!mem_.stepHalt && passDepth_ == 0) {
+    if (mem_.simulationRunning) {
+      NotifyObservers(TickPoint::BeforePass);
+      // An observer that switched the simulation off leaves nothing to run.
+      if (!mem_.simulationRunning) return;
+    }
+    PassGuard guard(passDepth_);
+    engine_.store = store_.get();
+    RunPass(engine_, host_);
+    mem_.stepExecuted = true;
+  }
+  if (mem_.rackOpen) rack_.WriteAnalogInputs(slots_, mem_);
+  host_.RefreshRack();
+  for (int i = 0; i <= last; ++i) {
+    const auto n = static_cast<size_t>(i);
+    mem_.inputImage[n + PlcMemory::kShadowOffset] = mem_.inputImage[n];
+    mem_.outputImage[n + PlcMemory::kShadowOffset] = mem_.outputImage[n];
+  }
+  if (mem_.rackOpen) KeepAnalogInputShadow(mem_, slots_, rack_);
+}
+
+int Simulation::AddTickObserver(TickPoint point, TickObserver observer) {
+  const int handle = nextObserverHandle_++;
+  observers_.push_back({handle, point, std::move(observer)});
+  return handle;
+}
+
+void Simulation::RemoveTickObserver(int handle) {
+  for (ObserverEntry& entry : observers_)
+    if (entry.handle == handle) entry.observer = nullptr;
+  if (notifyDepth_ == 0)
+    std::erase_if(observers_, [](const ObserverEntry& e) { return !e.observer; });
+}
+
+void Simulation::NotifyObservers(TickPoint point) {
+  // By index and up to the count at the start: an observer may add others (they
+  // wait for the next tick) or remove any (they are skipped, and dropped after).
+  ++notifyDepth_;
+  const size_t count = observers_.size();
+  for (size_t i = 0; i < count; ++i) {
+    if (observers_[i].point != point || !observers_[i].observer) continue;
+    TickObserver observer = observers_[i].observer;  // may remove itself
+    observer(*this);
+  }
+  if (--notifyDepth_ == 0)
+    std::erase_if(observers_, [](const ObserverEntry& e) { return !e.observer; });
 }
 
 void Simulation::CreateDataBlock(int number, int wordCount, int16_t value, bool recreate) {

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "blocks/block_file.h"
 #include "blocks/block_store.h"
@@ -37,6 +38,21 @@ struct StepView {
 
 // The flags of the logic unit that the step window sets by hand.
 enum class StepFlag { Rlo, Cc0, Cc1, Ov };
+
+class Simulation;
+
+// Where in an engine tick a tick observer is called.
+enum class TickPoint {
+  // While the simulation runs, after a pending stop has been carried out and
+  // before the scan cycle (or, in step mode, the statement) of this tick; not on
+  // a tick delivered by a message box of a pass. The outputs are those the last
+  // pass left; inputs written here are what this pass reads.
+  BeforePass,
+  // At the end of every tick, running or not, after the pass and the rack's
+  // refresh, before the status windows refresh and the items are published.
+  EndOfTick,
+};
+using TickObserver = std::function<void(Simulation&)>;
 
 class Simulation {
  public:
@@ -151,6 +167,12 @@ class Simulation {
   void SetTickObserver(std::function<void(const PlcMemory&)> observer) {
     tickObserver_ = std::move(observer);
   }
+  // Any number of observers of the tick, called in the order they were added;
+  // the answer is the handle that removes the observer again. An observer may
+  // add or remove observers, also itself: a removed one is not called again,
+  // one added during a tick is first called at the next.
+  int AddTickObserver(TickPoint point, TickObserver observer);
+  void RemoveTickObserver(int handle);
   // The statements a pass may execute before error 16 (Engine::statementBudget):
   // smaller for runs that must stay quick whatever the program does.
   void SetStatementBudget(int64_t statements) { engine_.statementBudget = statements; }
@@ -161,6 +183,8 @@ class Simulation {
   // the run with OB 21.
   bool LoadProgram();
   void StartRun();
+  // The part of EngineTick that runs while the simulation runs.
+  void RunningTick();
   void CreateDataBlocksFromFiles();
   class RackHost;
   RackContext ConfigContext();
@@ -191,6 +215,15 @@ class Simulation {
   bool agStatusActive_ = false;
   bool serverActive_ = false;
   std::function<void(const PlcMemory&)> tickObserver_;
+  struct ObserverEntry {
+    int handle;
+    TickPoint point;
+    TickObserver observer;  // empty once removed
+  };
+  void NotifyObservers(TickPoint point);
+  std::vector<ObserverEntry> observers_;
+  int nextObserverHandle_ = 1;
+  int notifyDepth_ = 0;
 };
 
 }  // namespace orvex

@@ -18,6 +18,7 @@
 // however it ends ("@trace<TAB>FROM<TAB>TO", the ticks drawn). TICK counts the
 // ticks since the program started.
 
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -42,6 +43,8 @@
 #include "modbus/modbus_server.h"
 #include "platform/profile_file.h"
 #include "rack/module_choice.h"
+#include "scene/scene_file.h"
+#include "scene/scene_link.h"
 #include "shell/settings.h"
 #include "status/status_operand.h"
 #include "trace/trace.h"
@@ -269,6 +272,19 @@ class Runner {
     ServeUntilTick();
     sim_.TimeBaseTick();
     sim_.EngineTick();
+    ReportAccidents();
+  }
+
+  // The scene's accidents since the last report, one line each.
+  void ReportAccidents() {
+    if (!scene_) return;
+    const std::vector<SceneAccident>& list = scene_->Model().Accidents();
+    for (; reportedAccidents_ < list.size(); ++reportedAccidents_) {
+      const SceneAccident& a = list[reportedAccidents_];
+      std::printf("accident: %lld.%02llds %s %s\n", static_cast<long long>(a.timeMs / 1000),
+                  static_cast<long long>(a.timeMs % 1000 / 10), a.element.c_str(), a.text.c_str());
+    }
+    std::fflush(stdout);
   }
 
  public:
@@ -347,12 +363,17 @@ class Runner {
         {"wait", "wait SECONDS", 2, 2, &Runner::Wait},
         {"set", "set OPERAND VALUE, set RLO|CC0|CC1|OV 0|1, set ACCU1|ACCU2 VALUE", 3, 4,
          &Runner::Set},
-        {"print", "print OPERAND, print STEP", 2, 3, &Runner::Print},
+        {"print", "print OPERAND, print STEP, print NAME", 2, 3, &Runner::Print},
         {"step", "step on|off", 2, 2, &Runner::StepCommand},
         {"next", "next [N]", 1, 2, &Runner::Next},
         {"resume", "resume", 1, 1, &Runner::ResumeCommand},
         {"break", "break BLOCK LINE", 3, 3, &Runner::Break},
-        {"expect", "expect OPERAND TEXT", 4, 4, &Runner::Expect},
+        {"expect", "expect OPERAND TEXT, expect NAME VALUE, expect accidents N", 3, 4, &Runner::Expect},
+        {"scene", "scene FILE", 2, 2, &Runner::SceneCommand},
+        {"press", "press NAME", 2, 2, &Runner::Operate},
+        {"release", "release NAME", 2, 2, &Runner::Operate},
+        {"toggle", "toggle NAME", 2, 2, &Runner::Operate},
+        {"fault", "fault NAME stuck 0|1|flicker|jam|off|none", 3, 4, &Runner::FaultCommand},
         {"config", "config SLOT KIND PARAM", 4, 4, &Runner::Config},
         {"scroll", "scroll SLOT CHANNEL POSITION", 4, 4, &Runner::Scroll},
         {"answer", "answer yes|no|cancel|retry|ok", 2, 2, &Runner::Answer},
@@ -420,7 +441,14 @@ class Runner {
 
   bool Print(const WordList& w, int line) {
     if (w.size() == 2) {
-      if (w[1] != "STEP") return Usage(line, "usage: print OPERAND, print STEP");
+      if (w[1] != "STEP") {
+        if (!scene_) return Usage(line, "usage: print OPERAND, print STEP, print NAME (with a scene)");
+        const int element = Element(w[1], line);
+        if (element < 0) return false;
+        std::printf("%s: %s\n", w[1].c_str(), scene_->Model().StateText(element).c_str());
+        std::fflush(stdout);
+        return true;
+      }
       PrintStep();
       return true;
     }
@@ -432,6 +460,7 @@ class Runner {
   }
 
   bool Expect(const WordList& w, int line) {
+    if (w.size() == 3) return ExpectScene(w, line);
     const auto ref = Operand(w, 1, line);
     if (!ref) return false;
     const std::string actual = Shown(*ref);
@@ -643,22 +672,154 @@ class Runner {
       if (!written) return Usage(line, "cannot write " + w[2] + ": " + written.reason);
       return true;
     }
-    if ((w.size() - 1) % 2 != 0) return Usage(line, "usage: trace OPERAND...|off|save FILE");
-    std::vector<OperandRef> operands;
-    for (size_t at = 1; at < w.size(); at += 2) {
+    // Operands (two words) and the scene's element names (one), in any order.
+    std::vector<std::pair<std::optional<OperandRef>, int>> lanes;
+    for (size_t at = 1; at < w.size();) {
+      const int element = scene_ ? scene_->Model().Find(w[at]) : -1;
+      if (element >= 0) {
+        lanes.push_back({std::nullopt, element});
+        ++at;
+        continue;
+      }
+      if (at + 1 >= w.size()) return Usage(line, "usage: trace OPERAND...|off|save FILE");
       const auto ref = Operand(w, at, line);
       if (!ref) return false;
-      operands.push_back(*ref);
+      lanes.push_back({*ref, -1});
+      at += 2;
     }
-    if (!trace_.Start(operands))
+    if (lanes.size() > static_cast<size_t>(kTraceMaxLanes))
       return Usage(line, "trace takes at most " + std::to_string(kTraceMaxLanes) + " operands");
+    trace_.Start({});
+    for (const auto& [ref, element] : lanes) {
+      if (ref) {
+        trace_.AddLane(*ref);
+        continue;
+      }
+      // The lane reads the scene attached now; after another "scene" it reads 0.
+      const Scene& scene = scene_->Model();
+      trace_.AddValueLane(scene.Elements()[static_cast<size_t>(element)].name, scene.ValueIsBit(element),
+                          [this, generation = sceneGeneration_, element]() -> int16_t {
+                            return generation == sceneGeneration_ ? scene_->Model().WholeValue(element) : 0;
+                          });
+    }
     return true;
+  }
+
+  // Scenes: the plant the program controls.
+
+  // scene FILE: attaches the scene of the file (relative to the program's
+  // folder), in place of an earlier one.
+  bool SceneCommand(const WordList& w, int line) {
+    std::filesystem::path path = w[1];
+    if (path.is_relative()) path = std::filesystem::path(host_.programPath).parent_path() / path;
+    SceneRead read = ReadSceneFile(path);
+    if (!read.scene) {
+      read.error.file = w[1];
+      return Usage(line, read.error.Message());
+    }
+    scene_.reset();
+    scene_ = std::make_unique<SceneLink>(sim_, std::move(*read.scene));
+    ++sceneGeneration_;
+    reportedAccidents_ = 0;
+    return true;
+  }
+
+  // The element of that name in the attached scene; -1 after a usage message.
+  int Element(const std::string& name, int line) {
+    if (!scene_) return Usage(line, "no scene attached (use 'scene FILE' first)"), -1;
+    const int index = scene_->Model().Find(name);
+    if (index < 0) return Usage(line, "no element " + name + " in the scene"), -1;
+    return index;
+  }
+
+  bool Operate(const WordList& w, int line) {
+    const int element = Element(w[1], line);
+    if (element < 0) return false;
+    Scene& scene = scene_->Model();
+    const bool done = w[0] == "press"     ? scene.Press(element)
+                      : w[0] == "release" ? scene.Release(element)
+                                          : scene.Toggle(element);
+    if (!done) return Usage(line, w[1] + " is not worked by hand");
+    return true;
+  }
+
+  bool FaultCommand(const WordList& w, int line) {
+    const int element = Element(w[1], line);
+    if (element < 0) return false;
+    std::optional<Fault> fault;
+    if (w.size() == 4 && w[2] == "stuck" && (w[3] == "0" || w[3] == "1"))
+      fault = w[3] == "1" ? Fault::Stuck1 : Fault::Stuck0;
+    else if (w.size() == 3 && w[2] == "flicker")
+      fault = Fault::Flicker;
+    else if (w.size() == 3 && w[2] == "jam")
+      fault = Fault::Jammed;
+    else if (w.size() == 3 && w[2] == "off")
+      fault = Fault::BrokenWire;
+    else if (w.size() == 3 && w[2] == "none")
+      fault = Fault::None;
+    if (!fault) return Usage(line, "usage: fault NAME stuck 0|1|flicker|jam|off|none");
+    if (!scene_->Model().SetFault(element, *fault))
+      return Usage(line, w[1] + (*fault == Fault::Jammed || *fault == Fault::BrokenWire
+                                     ? " reads no output"
+                                     : " writes no input"));
+    return true;
+  }
+
+  // expect NAME VALUE: the element's value word, or a bound on it ("<50",
+  // ">=2"); expect accidents N: the accidents so far.
+  bool ExpectScene(const WordList& w, int line) {
+    if (!scene_) return Usage(line, "usage: expect OPERAND TEXT, expect NAME VALUE (with a scene)");
+    std::string actual;
+    if (w[1] == "accidents") {
+      actual = std::to_string(scene_->Model().Accidents().size());
+    } else {
+      const int element = Element(w[1], line);
+      if (element < 0) return false;
+      actual = scene_->Model().ValueText(element);
+    }
+    const std::optional<bool> held = Holds(actual, w[2]);
+    if (!held) return Usage(line, "not a value: " + w[2]);
+    if (!*held) {
+      std::printf("FAIL line %d: %s = %s (expected %s)\n", line, w[1].c_str(), actual.c_str(), w[2].c_str());
+      std::fflush(stdout);
+      failed_ = true;
+    }
+    return true;
+  }
+
+  // Whether actual meets wanted: the same text, or a comparison of numbers.
+  static std::optional<bool> Holds(const std::string& actual, const std::string& wanted) {
+    static const char* const kOps[] = {"<=", ">=", "<", ">"};
+    for (const char* op : kOps) {
+      const std::string o = op;
+      if (wanted.compare(0, o.size(), o) != 0) continue;
+      const auto bound = ParseNumber(wanted.substr(o.size()));
+      const auto value = ParseNumber(actual);
+      if (!bound) return std::nullopt;
+      if (!value) return false;
+      if (o == "<=") return *value <= *bound;
+      if (o == ">=") return *value >= *bound;
+      if (o == "<") return *value < *bound;
+      return *value > *bound;
+    }
+    return actual == wanted;
+  }
+
+  static std::optional<double> ParseNumber(const std::string& text) {
+    double v = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return v;
   }
 
   ScriptHost host_;
   // Before the simulation, which feeds it at every tick until it is destroyed.
   TraceRecorder trace_;
   Simulation sim_;
+  // After the simulation, whose tick it observes.
+  std::unique_ptr<SceneLink> scene_;
+  size_t reportedAccidents_ = 0;
+  int sceneGeneration_ = 0;  // counts the scenes attached, for the trace's lanes
   bool failed_ = false;
   std::unique_ptr<modbus::Server> modbus_;
   bool realtime_ = false;

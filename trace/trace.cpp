@@ -50,7 +50,7 @@ TraceRecorder::TraceRecorder(uint32_t historyTicks) : history_(std::max<uint32_t
 bool TraceRecorder::Start(const std::vector<OperandRef>& operands) {
   if (operands.size() > static_cast<size_t>(kTraceMaxLanes)) return false;
   lanes_.clear();
-  for (const OperandRef& ref : operands) lanes_.push_back(Lane{ref, {}, {}, false});
+  for (const OperandRef& ref : operands) lanes_.push_back(Lane{ref, {}, {}, false, {}, {}});
   nextTick_ = 0;
   recording_ = true;
   return true;
@@ -58,9 +58,22 @@ bool TraceRecorder::Start(const std::vector<OperandRef>& operands) {
 
 bool TraceRecorder::AddLane(const OperandRef& ref) {
   if (LaneCount() >= kTraceMaxLanes) return false;
-  lanes_.push_back(Lane{ref, {}, {}, false});
+  lanes_.push_back(Lane{ref, {}, {}, false, {}, {}});
   recording_ = true;
   return true;
+}
+
+bool TraceRecorder::AddValueLane(std::string name, bool bit, std::function<int16_t()> read) {
+  if (LaneCount() >= kTraceMaxLanes) return false;
+  const OperandRef ref{bit ? OperandKind::M : OperandKind::MW, 0, 0};
+  lanes_.push_back(Lane{ref, {}, {}, false, std::move(name), std::move(read)});
+  recording_ = true;
+  return true;
+}
+
+std::string TraceRecorder::LaneName(int lane) const {
+  const Lane& l = lanes_[static_cast<size_t>(lane)];
+  return l.read ? l.name : TraceOperandName(l.ref);
 }
 
 void TraceRecorder::RemoveLane(int index) {
@@ -74,7 +87,7 @@ void TraceRecorder::Sample(const PlcMemory& mem) {
   // reading in force at its start.
   const size_t capacity = static_cast<size_t>(history_) + 1;
   for (Lane& lane : lanes_) {
-    const OperandValue read = ReadOperand(mem, lane.ref);
+    const OperandValue read = lane.read ? OperandValue{lane.read(), 0, true} : ReadOperand(mem, lane.ref);
     const TraceValue v{read.value, static_cast<uint8_t>(read.extra), read.valid};
     if (lane.sampled && v == lane.last) continue;
     lane.changes.Push(TraceChange{nextTick_, v}, capacity);

@@ -62,6 +62,12 @@ class TraceRecorder {
   // reads invalid). False at kTraceMaxLanes lanes. Starts recording when the
   // recorder was stopped, keeping the other lanes' history.
   bool AddLane(const OperandRef& ref);
+  // A lane that records what read answers at every sample instead of an
+  // operand (a value outside the controller's memory, such as a process
+  // scene's): a bit when bit is true, else a signed word, named `name` in the
+  // diagram and the exports. Operand() answers M 0.0 or MW 0 for it, which
+  // draws and dumps it as such. As AddLane otherwise.
+  bool AddValueLane(std::string name, bool bit, std::function<int16_t()> read);
   void RemoveLane(int index);
 
   // Reads every lane and stores what changed, as tick NextTick(); then tells
@@ -72,6 +78,8 @@ class TraceRecorder {
 
   int LaneCount() const { return static_cast<int>(lanes_.size()); }
   const OperandRef& Operand(int lane) const { return lanes_[static_cast<size_t>(lane)].ref; }
+  // The lane's name: its operand's (TraceOperandName) or a value lane's own.
+  std::string LaneName(int lane) const;
   // The tick the next sample gets; 0 before the first one.
   uint32_t NextTick() const { return nextTick_; }
   // The ticks held: [FirstTick(), NextTick()). Empty when they are equal.
@@ -108,6 +116,8 @@ class TraceRecorder {
     Ring changes;
     TraceValue last;  // the latest reading, to compare with
     bool sampled = false;
+    std::string name;                  // a value lane's
+    std::function<int16_t()> read;     // a value lane's reader
   };
 
   uint32_t history_;

@@ -17,9 +17,9 @@ int VcdWidth(OperandKind kind) {
   return 16;
 }
 
-std::string VcdName(const OperandRef& ref) {
+std::string VcdName(const std::string& laneName) {
   std::string name;
-  for (char c : TraceOperandName(ref)) {
+  for (char c : laneName) {
     if (c == ' ') continue;
     name += c == '.' ? '_' : c;
   }
@@ -76,14 +76,13 @@ constexpr const char* kInvalidInk = "#9a9a9a";
 // One lane of the SVG: its label and its segments.
 void SvgLane(const TraceRecorder& recorder, int lane, uint32_t from, uint32_t to, double pixelsPerTick,
              std::string& out) {
-  const OperandRef& ref = recorder.Operand(lane);
   const int top = TraceLayout::LaneTop(lane);
   const double mid = top + TraceLayout::kLaneHeight / 2.0;
   const double yHigh = top + TraceLayout::kBitInset;
   const double yLow = top + TraceLayout::kLaneHeight - TraceLayout::kBitInset;
   const double yTop = top + TraceLayout::kWordInset;
   const double yBottom = top + TraceLayout::kLaneHeight - TraceLayout::kWordInset;
-  out += "<text x=\"8\" y=\"" + Num(mid + 4) + "\">" + Escaped(TraceOperandName(ref)) + "</text>\n";
+  out += "<text x=\"8\" y=\"" + Num(mid + 4) + "\">" + Escaped(recorder.LaneName(lane)) + "</text>\n";
   std::string path;  // the bit's line, one subpath per valid stretch
   bool atLevel = false;
   for (const TraceSegment& s :
@@ -148,7 +147,7 @@ std::string TraceVcd(const TraceRecorder& recorder, uint32_t from, uint32_t to) 
   for (int lane = 0; lane < lanes; ++lane) {
     const OperandRef& ref = recorder.Operand(lane);
     out += "$var wire " + std::to_string(VcdWidth(ref.kind)) + " " + VcdId(lane) + " " +
-           VcdName(ref) + " $end\n";
+           VcdName(recorder.LaneName(lane)) + " $end\n";
   }
   out += "$upscope $end\n$enddefinitions $end\n";
   if (from >= to) return out;

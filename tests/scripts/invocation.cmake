@@ -53,6 +53,24 @@ expect_run(print_without_address 2 "line 1: usage: print OPERAND" ${ini} ${progr
            "@script:print E\n")
 expect_run(unknown_command 2 "line 1: unknown command: jump" ${ini} ${program} "@script:jump\n")
 
+# Scenes: a file that is refused, and the elements the commands cannot work.
+file(WRITE ${WORK_DIR}/cut.scene.json "{\"elements\": [")
+file(WRITE ${WORK_DIR}/lamp.scene.json
+     "{\"elements\": [{\"kind\": \"lamp\", \"name\": \"piloto\", \"output\": \"A 1.0\"}]}")
+expect_run(scene_cut_short 2 "line 1: .*cut.scene.json:1:15: JSON no válido" ${ini} ${program}
+           "@script:scene ${WORK_DIR}/cut.scene.json\n")
+expect_run(scene_missing 2 "line 1: .*none.scene.json:1:1: no se puede leer el archivo" ${ini} ${program}
+           "@script:scene ${WORK_DIR}/none.scene.json\n")
+expect_run(press_without_scene 2 "line 1: no scene attached" ${ini} ${program} "@script:press marcha\n")
+expect_run(press_unknown_element 2 "line 2: no element marcha in the scene" ${ini} ${program}
+           "@script:scene ${WORK_DIR}/lamp.scene.json\npress marcha\n")
+expect_run(press_a_lamp 2 "line 2: piloto is not worked by hand" ${ini} ${program}
+           "@script:scene ${WORK_DIR}/lamp.scene.json\npress piloto\n")
+expect_run(stuck_lamp 2 "line 2: piloto writes no input" ${ini} ${program}
+           "@script:scene ${WORK_DIR}/lamp.scene.json\nfault piloto stuck 1\n")
+expect_run(fault_unknown 2 "line 2: usage: fault NAME" ${ini} ${program}
+           "@script:scene ${WORK_DIR}/lamp.scene.json\nfault piloto stuck 2\n")
+
 # Module parameters the dialogs cannot give.
 expect_run(pt100_keeps_two_channels 2 "line 3: no such channel" ${ini} ${program}
            "@script:on\nconfig 0 36 4\nscroll 0 2 0\n")

@@ -5,16 +5,20 @@
 # Without that line the script lies beside its program: the first block file of
 # "# main: NAME" in the script's own folder. "# ini: LINE" lines (among the
 # first five) make up the settings file the script runs with; without them it
-# is empty.
+# is empty. "# with: PATH..." copies more files of the source tree (an example's
+# scene and module configuration) into the copied program folder.
 file(STRINGS ${SCRIPT} header LIMIT_COUNT 5)
 set(program "")
 set(expected_exit 0)
 set(ini "")
+set(with "")
 foreach(line ${header})
   if(line MATCHES "^# program: (.+)$")
     set(program ${CMAKE_MATCH_1})
   elseif(line MATCHES "^# ini: (.+)$")
     string(APPEND ini "${CMAKE_MATCH_1}\r\n")
+  elseif(line MATCHES "^# with: (.+)$")
+    string(REPLACE " " ";" with "${CMAKE_MATCH_1}")
   elseif(line MATCHES "^# exit: ([0-9]+)$")
     set(expected_exit ${CMAKE_MATCH_1})
   endif()
@@ -27,6 +31,9 @@ get_filename_component(program_file ${program} NAME)
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
 file(COPY ${program_dir}/ DESTINATION ${WORK_DIR}/program)
+foreach(extra ${with})
+  file(COPY ${SOURCE_DIR}/${extra} DESTINATION ${WORK_DIR}/program)
+endforeach()
 file(WRITE ${WORK_DIR}/empty.ini "${ini}")
 execute_process(
   COMMAND ${RUNNER} --ini ${WORK_DIR}/empty.ini ${WORK_DIR}/program/${program_file} ${SCRIPT}

@@ -1,4 +1,5 @@
 #include "trace/trace.h"
+#include "trace/trace_export.h"
 
 #include <gtest/gtest.h>
 
@@ -168,6 +169,26 @@ TEST(TraceRecorder, LanesAddedLaterAndLimits) {
   r.Sample(mem);
   EXPECT_EQ(r.NextTick(), 3u) << "a stopped recorder samples nothing";
   EXPECT_EQ(r.ValueAt(late, 2).value, 1) << "and keeps its history";
+}
+
+// A value lane samples its reader, not the memory, and goes by its own name in
+// the recorder and the VCD.
+TEST(TraceRecorder, ValueLanesRecordTheirReaderUnderTheirName) {
+  PlcMemory mem;
+  TraceRecorder r;
+  int16_t level = 10;
+  ASSERT_TRUE(r.Start({{K::E, 0, 0}}));
+  ASSERT_TRUE(r.AddValueLane("deposito", false, [&] { return level; }));
+  r.Sample(mem);
+  level = 42;
+  r.Sample(mem);
+  EXPECT_EQ(r.LaneName(0), "E 0.0");
+  EXPECT_EQ(r.LaneName(1), "deposito");
+  EXPECT_EQ(r.ValueAt(1, 0), (TraceValue{10, 0, true}));
+  EXPECT_EQ(r.ValueAt(1, 1), (TraceValue{42, 0, true}));
+  const std::string vcd = TraceVcd(r, 0, 2);
+  EXPECT_NE(vcd.find("$var wire 16 \" deposito $end"), std::string::npos) << vcd;
+  EXPECT_NE(vcd.find("b0000000000101010 \""), std::string::npos) << vcd;
 }
 
 TEST(TraceOperandName, BitsAndDataWordsKeepTheirThirdField) {
