@@ -2,7 +2,8 @@
 # Builds the core and orvex-run alone, natively and with emscripten for Node,
 # runs every example script and every script test with both builds, and
 # compares what each run printed on standard output, its exit status and the
-# files it left in its folder. Installs emscripten (and Node.js) when missing.
+# files it left in its folder, and what number_text_sweep makes of a sample of
+# numbers. Installs emscripten (and Node.js) when missing.
 #
 #   bash scripts/wasm-check.sh [FOLDER]     builds and runs in FOLDER (build-wasm-check)
 #
@@ -39,9 +40,9 @@ if grep -E '\((find_package|pkg_check_modules|find_library)\(' "$out/native-trac
   cat "$out/native-finds.txt" >&2
   exit 1
 fi
-cmake --build "$out/native" -j"$jobs" --target orvex-run
+cmake --build "$out/native" -j"$jobs" --target orvex-run number_text_sweep
 emcmake cmake -S . -B "$out/wasm" "${core_only[@]}" >/dev/null
-cmake --build "$out/wasm" -j"$jobs" --target orvex-run scan_rate
+cmake --build "$out/wasm" -j"$jobs" --target orvex-run number_text_sweep scan_rate
 
 native=("$out/native/orvex-run")
 # Node 20 would fetch the module with its own fetch, which reads no files.
@@ -94,6 +95,12 @@ if ! grep -q "this build of orvex-run has no Modbus TCP server" "$out/results/wa
   echo "wasm-check: --modbus does not say that this build has no Modbus server" >&2
   exit 1
 fi
+
+# The number texts over their sample values, beyond what the scripts show.
+mkdir -p "$out/results/native" "$out/results/wasm"
+"$out/native/number_text_sweep" >"$out/results/native/number_text_sweep.out"
+node --no-experimental-fetch "$out/wasm/number_text_sweep.js" >"$out/results/wasm/number_text_sweep.out"
+cases=$((cases + 1))
 
 failed=0
 if ! diff -r "$out/results/native" "$out/results/wasm"; then

@@ -4,13 +4,12 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdint>
 #include <cstring>
 #include <limits>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "platform/number_samples.h"
 #include "support/comma_locale.h"
 
 namespace orvex {
@@ -122,54 +121,18 @@ std::string StdScientific(double value, int decimals) {
   return std::string(buffer, r.ptr);
 }
 
-// Doubles of every magnitude: random bit patterns, decimal fractions, whole
-// numbers of the operands' range and the borders of the double range.
-std::vector<double> SampleDoubles() {
-  std::vector<double> values;
-  std::mt19937_64 random(20270103);
-  for (int i = 0; i < 20000; ++i) {
-    uint64_t bits = random();
-    double v;
-    std::memcpy(&v, &bits, sizeof v);
-    if (std::isfinite(v)) values.push_back(v);
-  }
-  for (int i = -70000; i <= 70000; i += 7) {
-    values.push_back(i);
-    values.push_back(i / 1000.0);
-    values.push_back(i * 1e-9);
-  }
-  for (int e = -320; e <= 308; ++e) {
-    const double p = std::pow(10.0, e);
-    for (double f : {1.0, 5.0, 9.999999999999999, 1.5}) values.push_back(f * p);
-  }
-  for (double v : {std::numeric_limits<double>::max(), std::numeric_limits<double>::min(),
-                   std::numeric_limits<double>::denorm_min(), 0.5, 0.05, 0.005, 1e-5, 1e15})
-    values.push_back(v);
-  std::erase_if(values, [](double v) { return !std::isfinite(v); });
-  return values;
-}
-
 TEST(NumberTextAsStandardLibrary, RackDisplay) {
-  // The analog modules' readings: codes of the input range through each scale.
-  for (int v = -40000; v <= 40000; ++v) {
-    for (double x : {v / 4096.0 * 100, v / 4096.0 * 2, v / 4096.0 * 20, v / 4096.0 * 40,
-                     v / 4096.0 * 32, v / 4096.0 * 400, v / 1024.0 * 10, v / 1024.0 * 20,
-                     v / 256.0 + 1, v / 64.0 + 4})
-      ASSERT_EQ(FixedNumberText(x, 3), StdFixed(x, 3)) << x;
-  }
+  for (double x : test::RackReadings()) ASSERT_EQ(FixedNumberText(x, 3), StdFixed(x, 3)) << x;
 }
 
 TEST(NumberTextAsStandardLibrary, TraceCoordinates) {
-  for (int tenths = -200000; tenths <= 2000000; ++tenths) {
-    const double v = std::round(tenths * 0.37) / 10;
-    ASSERT_EQ(FixedNumberText(v, 1), StdFixed(v, 1)) << v;
-  }
+  for (double v : test::TraceCoordinates()) ASSERT_EQ(FixedNumberText(v, 1), StdFixed(v, 1)) << v;
 }
 
 TEST(NumberTextAsStandardLibrary, GeneralNumberDigits) {
   // The item values: scientific at 0..14 decimals, and fixed at as many as
   // the exponent leaves.
-  for (double v : SampleDoubles()) {
+  for (double v : test::SampleDoubles()) {
     for (int decimals = 0; decimals <= 14; ++decimals) {
       ASSERT_EQ(ScientificNumberText(v, decimals), StdScientific(v, decimals)) << v;
       if (std::fabs(v) < 1e15) {
@@ -183,21 +146,12 @@ TEST(NumberTextAsStandardLibrary, Reading) {
   // The texts written above read back, and digit strings of every length with
   // exponents into and past both ends of the range.
   std::vector<std::string> texts;
-  for (double v : SampleDoubles()) {
+  for (double v : test::SampleDoubles()) {
     texts.push_back(StdScientific(v, 16));
     texts.push_back(StdScientific(v, 3));
     if (std::fabs(v) < 1e20) texts.push_back(StdFixed(v, 4));
   }
-  std::mt19937 random(32);
-  for (int i = 0; i < 50000; ++i) {
-    std::string text = random() % 2 ? "-" : "";
-    const int whole = static_cast<int>(random() % 25), fraction = static_cast<int>(random() % 25);
-    for (int d = 0; d < whole; ++d) text += static_cast<char>('0' + random() % 10);
-    if (fraction || whole == 0) text += '.';
-    for (int d = 0; d < fraction || (whole == 0 && d == 0); ++d) text += static_cast<char>('0' + random() % 10);
-    if (random() % 2) text += "e" + std::to_string(static_cast<int>(random() % 700) - 350);
-    texts.push_back(text);
-  }
+  for (const std::string& text : test::SampleDecimalTexts()) texts.push_back(text);
   for (const std::string& text : texts) {
     double expected = 0;
     const auto r = std::from_chars(text.data(), text.data() + text.size(), expected);
