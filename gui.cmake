@@ -74,6 +74,7 @@ if(ORVEX_BENCH)
 endif()
 
 # GUI tests: Qt Test on the offscreen platform, dialogs and message boxes scripted.
+if(ORVEX_TESTS)
 file(GLOB ORVEX_GUI_TESTS CONFIGURE_DEPENDS tests/ui/*.cpp tests/ui/*.h)
 add_executable(orvex_gui_tests ${ORVEX_GUI_TESTS})
 target_include_directories(orvex_gui_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
@@ -86,6 +87,7 @@ add_test(NAME orvex_gui_tests COMMAND orvex_gui_tests)
 set_tests_properties(orvex_gui_tests PROPERTIES
   ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${CMAKE_CURRENT_BINARY_DIR}/tests/ui-config;ORVEX_ITEMS_SHM=gui-tests"
   TIMEOUT 120)
+endif()
 
 # --help needs no display.
 add_test(NAME orvex_help

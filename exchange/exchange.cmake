@@ -45,6 +45,7 @@ target_link_libraries(orvex-items PRIVATE quillon)
 set_target_properties(orvex-items PROPERTIES INSTALL_RPATH "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}")
 install(TARGETS orvex-items RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
+if(ORVEX_TESTS)
 find_package(GTest REQUIRED)
 include(GoogleTest)
 add_executable(exchange_msg_tests
@@ -55,6 +56,7 @@ target_link_libraries(exchange_msg_tests PRIVATE quillon_static GTest::gtest GTe
 target_compile_definitions(exchange_msg_tests PRIVATE
   ORVEX_QUILLON_SO="$<TARGET_FILE:quillon>")
 gtest_discover_tests(exchange_msg_tests DISCOVERY_TIMEOUT 60)
+endif()
 
 set(ORVEX_ITEM_STEMS INITCLIENT SETUPCLIENT DONECLIENT POKECLIENT INITSERVER SETUPSERVER
   DONESERVER ITEMSCOUNT ADDNAMEITEM GETNAMEITEM SETNAMEITEM GETVALUEITEM SETVALUEITEM
@@ -67,8 +69,10 @@ foreach(stem ${ORVEX_ITEM_STEMS})
   list(APPEND ORVEX_QUILLON_EXPORTS ${stem}MME)
 endforeach()
 string(REPLACE ";" "\\;" quillon_exports "${ORVEX_QUILLON_EXPORTS}")
+if(ORVEX_TESTS)
 add_test(NAME quillon_exports COMMAND ${CMAKE_COMMAND} -DLIB=$<TARGET_FILE:quillon>
   "-DEXPECTED=${quillon_exports}" -P ${CMAKE_CURRENT_SOURCE_DIR}/tests/exchange/exports.cmake)
+endif()
 
 # libbrennic needs QtDBus; without Qt only libquillon is built.
 if(ORVEX_GUI)
@@ -91,8 +95,10 @@ if(ORVEX_GUI)
     list(APPEND ORVEX_BRENNIC_EXPORTS ${stem}DDE)
   endforeach()
   string(REPLACE ";" "\\;" brennic_exports "${ORVEX_BRENNIC_EXPORTS}")
+  if(ORVEX_TESTS)
   add_test(NAME brennic_exports COMMAND ${CMAKE_COMMAND} -DLIB=$<TARGET_FILE:brennic>
     "-DEXPECTED=${brennic_exports}" -P ${CMAKE_CURRENT_SOURCE_DIR}/tests/exchange/exports.cmake)
+  endif()
 
   # The library's own answers, on a private session bus.
   add_executable(exchange_dde_tests tests/exchange/dde/brennic_test.cpp)
@@ -109,6 +115,7 @@ if(ORVEX_GUI)
   target_compile_definitions(orvex-item-server PRIVATE QT_NO_KEYWORDS)
 
   # The DDE server against real clients (Python, busctl, gdbus) on a private bus.
+  if(ORVEX_TESTS)
   add_test(NAME exchange_dde_end_to_end
     COMMAND dbus-run-session -- bash ${PROJECT_SOURCE_DIR}/tests/exchange/dde_end_to_end.sh
       ${CMAKE_BINARY_DIR} ${PROJECT_SOURCE_DIR})
@@ -118,6 +125,7 @@ if(ORVEX_GUI)
     COMMAND bash ${PROJECT_SOURCE_DIR}/tests/exchange/mme_end_to_end.sh
       ${CMAKE_BINARY_DIR} ${PROJECT_SOURCE_DIR})
   set_tests_properties(exchange_mme_end_to_end PROPERTIES TIMEOUT 120)
+  endif()
 
   # The costs of pushing items, of requests and of advises (bench/exchange).
   if(ORVEX_BENCH)

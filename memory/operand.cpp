@@ -1,8 +1,8 @@
 #include "memory/operand.h"
 
-#include <charconv>
 #include <cmath>
-#include <system_error>
+
+#include "numbers/number_text.h"
 
 namespace orvex {
 
@@ -61,19 +61,17 @@ std::optional<double> ParseRealNumber(std::string_view token) {
     if (expDigits == 0) return std::nullopt;
   }
   if (i != n) return std::nullopt;
-  // from_chars reads the point whatever the C locale says (the desktop program
-  // runs under the user's locale, whose decimal separator may be a comma). It
-  // takes no "+" sign.
-  const char* first = token.data() + (token[0] == '+' ? 1 : 0);
-  double value = 0;
-  const std::from_chars_result r = std::from_chars(first, token.data() + n, value);
+  // Read with a point whatever the C locale says (the desktop program runs
+  // under the user's locale, whose decimal separator may be a comma). The
+  // reader takes no "+" sign.
+  const NumberReadResult r = ReadNumberText(token.substr(token[0] == '+' ? 1 : 0));
   // A magnitude beyond the double range is no number; one too small for it is 0.
-  if (r.ec == std::errc::result_out_of_range) {
+  if (r.status == NumberRead::TooLarge || r.status == NumberRead::TooSmall) {
     if (negativeExponent) return 0.0;
     return std::nullopt;
   }
-  if (r.ec != std::errc() || r.ptr != token.data() + n || !std::isfinite(value)) return std::nullopt;
-  return value;
+  if (r.status != NumberRead::Ok) return std::nullopt;
+  return r.value;
 }
 
 BitAddress SplitBitAddress(double x) {

@@ -13,6 +13,7 @@ target_link_libraries(orvex_modbus PRIVATE PkgConfig::LIBMODBUS)
 target_link_libraries(orvex-run PRIVATE orvex_modbus)
 
 # The tests of the map, the server and the settings.
+if(ORVEX_TESTS)
 find_package(GTest REQUIRED)
 include(GoogleTest)
 add_executable(orvex_modbus_tests
@@ -28,6 +29,7 @@ add_test(NAME modbus.orvex_run_clients
   COMMAND /usr/bin/python3 ${PROJECT_SOURCE_DIR}/tests/modbus/orvex_run_clients.py
           $<TARGET_FILE:orvex-run> ${PROJECT_SOURCE_DIR})
 set_tests_properties(modbus.orvex_run_clients PROPERTIES TIMEOUT 120)
+endif()
 
 # The benchmark: 125-register reads on the loopback while the scan cycle runs.
 if(ORVEX_BENCH)

@@ -1,8 +1,9 @@
 #include "rack/rack_model.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdlib>
+
+#include "numbers/number_text.h"
 
 namespace orvex {
 
@@ -11,9 +12,7 @@ namespace {
 // The display's 7 characters with 3 decimals: " 10.000", "  4.000", "-12.500".
 // Written with a point whatever the user's locale: the display has no comma.
 std::string FixedText(double x) {
-  char buffer[32];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::fixed, 3);
-  std::string text(buffer, result.ptr);
+  std::string text = FixedNumberText(x, 3);
   if (text.size() < 7) text.insert(0, 7 - text.size(), ' ');
   return text;
 }

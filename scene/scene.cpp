@@ -1,8 +1,9 @@
 #include "scene/scene.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
+
+#include "numbers/number_text.h"
 
 namespace orvex {
 
@@ -14,9 +15,7 @@ std::string Number(double v, int decimals) {
   const double scale = std::pow(10.0, decimals);
   v = std::round(v * scale) / scale;
   if (v == 0) v = 0;  // no "-0"
-  char buf[64];
-  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
-  std::string text(buf, ec == std::errc() ? end : buf);
+  std::string text = FixedNumberText(v, decimals);
   if (text.find('.') != std::string::npos) {
     while (text.back() == '0') text.pop_back();
     if (text.back() == '.') text.pop_back();
@@ -24,11 +23,7 @@ std::string Number(double v, int decimals) {
   return text;
 }
 
-std::string Fixed(double v, int decimals) {
-  char buf[64];
-  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
-  return std::string(buf, ec == std::errc() ? end : buf);
-}
+std::string Fixed(double v, int decimals) { return FixedNumberText(v, decimals); }
 
 }  // namespace
 

@@ -4,13 +4,16 @@
 #include <iterator>
 #include <map>
 
-#include <nlohmann/json.hpp>
-
 #include "platform/file_service.h"
 #include "status/status_operand.h"
 
+#ifdef ORVEX_SCENE_FILES
+#include <nlohmann/json.hpp>
+#endif
+
 namespace orvex {
 
+#ifdef ORVEX_SCENE_FILES
 using nlohmann::json;
 
 namespace {
@@ -599,6 +602,7 @@ class Reader {
 };
 
 }  // namespace
+#endif
 
 std::string SceneFileError::Message() const {
   std::string m = file + ":" + std::to_string(line) + ":" + std::to_string(column) + ": ";
@@ -609,6 +613,12 @@ std::string SceneFileError::Message() const {
 SceneRead ParseScene(std::string_view text, const std::string& fileName) {
   SceneRead result;
   result.error.file = fileName;
+#ifndef ORVEX_SCENE_FILES
+  // A build without a JSON reader (the core alone) refuses every scene file.
+  (void)text;
+  result.error.text = "esta versión no lee archivos de escena";
+  return result;
+#else
   if (text.size() > kSceneFileMaxBytes) {
     result.error.text = "el archivo es demasiado grande para una escena";
     return result;
@@ -638,6 +648,7 @@ SceneRead ParseScene(std::string_view text, const std::string& fileName) {
     result.error.text = f.text;
   }
   return result;
+#endif
 }
 
 SceneRead ReadSceneFile(const std::filesystem::path& path) {

@@ -18,12 +18,13 @@
 // however it ends ("@trace<TAB>FROM<TAB>TO", the ticks drawn). TICK counts the
 // ticks since the program started.
 
-#include <charconv>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -36,11 +37,14 @@
 #include <vector>
 
 #include "blocks/block_file.h"
+#include "numbers/number_text.h"
 #include "platform/host.h"
 #include "simulation/simulation.h"
 #include "simulation/step_fields.h"
 #include "platform/file_service.h"
+#ifdef ORVEX_WITH_MODBUS
 #include "modbus/modbus_server.h"
+#endif
 #include "platform/profile_file.h"
 #include "rack/module_choice.h"
 #include "scene/scene_file.h"
@@ -75,7 +79,7 @@ std::optional<std::pair<std::string, int>> ModbusEndpoint(const std::string& tex
   const std::string port = colon == std::string::npos ? text : text.substr(colon + 1);
   if (port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos)
     return std::nullopt;
-  const int number = std::stoi(port);
+  const int number = std::atoi(port.c_str());
   if (number > 65535 || address.empty()) return std::nullopt;
   return std::make_pair(address, number);
 }
@@ -88,9 +92,15 @@ bool ReadableFile(const std::string& path) {
   return std::ifstream(path, std::ios::binary).is_open();
 }
 
+#ifdef ORVEX_WITH_MODBUS
 constexpr const char* kUsage =
     "usage: orvex-run [--ini FILE] [--modbus [ADDRESS:]PORT] [--realtime] PROGRAM [SCRIPT]\n"
     "       orvex-run [--grading] [--time-limit SECONDS] [--trace-svg FILE] ... PROGRAM [SCRIPT]\n";
+#else
+constexpr const char* kUsage =
+    "usage: orvex-run [--ini FILE] [--realtime] PROGRAM [SCRIPT]\n"
+    "       orvex-run [--grading] [--time-limit SECONDS] [--trace-svg FILE] ... PROGRAM [SCRIPT]\n";
+#endif
 
 void PrintUsage() { std::fputs(kUsage, stderr); }
 
@@ -104,7 +114,9 @@ void PrintHelp() {
       "\n"
       "options:\n"
       "  --ini FILE                the settings file (default ~/.config/orvex/LUMET.INI)\n"
+#ifdef ORVEX_WITH_MODBUS
       "  --modbus [ADDRESS:]PORT   serve the operands over Modbus TCP (address 127.0.0.1)\n"
+#endif
       "  --realtime                ticks follow the clock, 50 ms each\n"
       "  --grading                 a tab-separated line for every expect and at the end\n"
       "  --time-limit SECONDS      stop the script after that much controller time (exit 3)\n"
@@ -174,26 +186,25 @@ std::vector<std::string> Words(const std::string& line) {
   return words;
 }
 
+// The numbers of the script's commands, read as the C library reads them (a
+// sign, decimal digits; for seconds also a fraction and an exponent), with the
+// whole word taken and nothing out of range. No exceptions: builds without
+// them report a bad number the same way.
 std::optional<long> ParseInt(const std::string& text) {
-  try {
-    size_t used = 0;
-    const long v = std::stol(text, &used);
-    if (used != text.size()) return std::nullopt;
-    return v;
-  } catch (...) {
-    return std::nullopt;
-  }
+  char* end = nullptr;
+  errno = 0;
+  const long v = std::strtol(text.c_str(), &end, 10);
+  if (end == text.c_str() || *end != '\0' || errno == ERANGE) return std::nullopt;
+  return v;
 }
 
 std::optional<double> ParseSeconds(const std::string& text) {
-  try {
-    size_t used = 0;
-    const double v = std::stod(text, &used);
-    if (used != text.size() || !std::isfinite(v) || v < 0 || v > 1e7) return std::nullopt;
-    return v;
-  } catch (...) {
-    return std::nullopt;
-  }
+  char* end = nullptr;
+  errno = 0;
+  const double v = std::strtod(text.c_str(), &end);
+  if (end == text.c_str() || *end != '\0' || errno == ERANGE) return std::nullopt;
+  if (!std::isfinite(v) || v < 0 || v > 1e7) return std::nullopt;
+  return v;
 }
 
 class Runner {
@@ -288,6 +299,7 @@ class Runner {
   }
 
  public:
+#ifdef ORVEX_WITH_MODBUS
   // Listens for Modbus TCP clients from now on; the reason when it cannot.
   std::optional<std::string> StartModbus(const std::string& address, int port) {
     modbus_ = std::make_unique<modbus::Server>(sim_.Memory());
@@ -297,6 +309,7 @@ class Runner {
                  modbus_->Port());
     return std::nullopt;
   }
+#endif
   void SetRealtime(bool on) { realtime_ = on; }
 
  private:
@@ -306,7 +319,7 @@ class Runner {
     using Clock = std::chrono::steady_clock;
     constexpr auto kTick = std::chrono::milliseconds(50);
     if (!realtime_) {
-      if (modbus_) modbus_->Poll();
+      PollModbus();
       return;
     }
     const Clock::time_point now = Clock::now();
@@ -314,16 +327,24 @@ class Runner {
     // catching up with a burst of ticks.
     if (nextTick_ < now - kTick) nextTick_ = now;
     for (;;) {
-      if (modbus_) modbus_->Poll();
+      PollModbus();
       const auto left = nextTick_ - Clock::now();
       if (left <= Clock::duration::zero()) break;
-      const auto wait = std::chrono::ceil<std::chrono::milliseconds>(left);
-      if (modbus_)
-        modbus_->Wait(wait);
-      else
-        std::this_thread::sleep_for(left);
+#ifdef ORVEX_WITH_MODBUS
+      if (modbus_) {
+        modbus_->Wait(std::chrono::ceil<std::chrono::milliseconds>(left));
+        continue;
+      }
+#endif
+      std::this_thread::sleep_for(left);
     }
     nextTick_ += kTick;
+  }
+
+  void PollModbus() {
+#ifdef ORVEX_WITH_MODBUS
+    if (modbus_) modbus_->Poll();
+#endif
   }
 
   std::optional<OperandRef> Operand(const std::vector<std::string>& w, size_t at, int line) {
@@ -806,10 +827,9 @@ class Runner {
   }
 
   static std::optional<double> ParseNumber(const std::string& text) {
-    double v = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return v;
+    const NumberReadResult read = ReadNumberText(text);
+    if (read.status != NumberRead::Ok) return std::nullopt;
+    return read.value;
   }
 
   ScriptHost host_;
@@ -821,7 +841,9 @@ class Runner {
   size_t reportedAccidents_ = 0;
   int sceneGeneration_ = 0;  // counts the scenes attached, for the trace's lanes
   bool failed_ = false;
+#ifdef ORVEX_WITH_MODBUS
   std::unique_ptr<modbus::Server> modbus_;
+#endif
   bool realtime_ = false;
   std::chrono::steady_clock::time_point nextTick_{};
   GradingOptions grading_;
@@ -846,6 +868,10 @@ int main(int argc, char** argv) {
     if (args.size() >= 2 && args[0] == "--ini") {
       ini = args[1];
     } else if (args.size() >= 2 && args[0] == "--modbus") {
+#ifndef ORVEX_WITH_MODBUS
+      std::fprintf(stderr, "orvex-run: --modbus: this build of orvex-run has no Modbus TCP server\n");
+      return kExitUsage;
+#endif
       modbusAt = ModbusEndpoint(args[1]);
       if (!modbusAt) {
         std::fprintf(stderr, "orvex-run: --modbus needs [ADDRESS:]PORT, not %s\n",
@@ -892,12 +918,14 @@ int main(int argc, char** argv) {
   Runner runner(program, settings);
   runner.SetRealtime(realtime);
   runner.SetGrading(grading);
+#ifdef ORVEX_WITH_MODBUS
   if (modbusAt) {
     if (const auto failure = runner.StartModbus(modbusAt->first, modbusAt->second)) {
       std::fprintf(stderr, "orvex-run: Modbus TCP: %s\n", failure->c_str());
       return kExitUsage;
     }
   }
+#endif
   if (args.size() == 2) {
     std::ifstream script(args[1]);
     if (!script || !ReadableFile(args[1])) {

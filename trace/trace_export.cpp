@@ -1,11 +1,11 @@
 #include "trace/trace_export.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <vector>
 
 #include "engine/timers.h"
+#include "numbers/number_text.h"
 
 namespace orvex {
 namespace {
@@ -48,10 +48,8 @@ std::string VcdValue(const OperandRef& ref, const TraceValue& v, const std::stri
 
 // A coordinate with at most one decimal, written the same in every locale.
 std::string Num(double v) {
-  char buffer[32];
   const double rounded = std::round(v * 10) / 10;
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, rounded, std::chars_format::fixed, 1);
-  std::string text(buffer, ec == std::errc() ? end : buffer);
+  std::string text = FixedNumberText(rounded, 1);
   if (text.size() > 2 && text.compare(text.size() - 2, 2, ".0") == 0) text.resize(text.size() - 2);
   if (text == "-0") text = "0";
   return text;

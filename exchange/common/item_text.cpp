@@ -1,11 +1,11 @@
 #include "exchange/common/item_text.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <algorithm>
 
 #include "exchange/common/real6.h"
+#include "numbers/number_text.h"
 
 namespace orvex {
 namespace {
@@ -32,8 +32,7 @@ std::string ItemValueText(Real6 value) {
   const double v = Real6ToDouble(value);
   for (int digits = 1; digits < 15; ++digits) {
     std::string text = GeneralText(v, digits);
-    double back = 0;
-    std::from_chars(text.data(), text.data() + text.size(), back);
+    const double back = ReadNumberText(text).value;
     if (Real6Equal(Real6FromDouble(back), value)) return text;
   }
   return GeneralText(v, 15);
@@ -44,17 +43,12 @@ std::string GeneralText(double value, int digits) {
   if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
   // Rounding to 15 significant digits first decides the exponent (9.9999999999999996
   // becomes 10), so both notations start from the same digits.
-  char buffer[64];
-  auto r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific,
-                         digits - 1);
-  std::string sci(buffer, r.ptr);
+  std::string sci = ScientificNumberText(value, digits - 1);
   const size_t e = sci.find('e');
   const int exponent = std::atoi(sci.c_str() + e + 1);
   std::string mantissa = sci.substr(0, e);
   if (exponent >= -5 && exponent < 15) {
-    r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed,
-                      std::max(0, digits - 1 - exponent));
-    std::string fixed(buffer, r.ptr);
+    std::string fixed = FixedNumberText(value, std::max(0, digits - 1 - exponent));
     TrimFraction(fixed);
     return fixed;
   }

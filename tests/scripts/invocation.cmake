@@ -70,6 +70,19 @@ expect_run(stuck_lamp 2 "line 2: piloto writes no input" ${ini} ${program}
            "@script:scene ${WORK_DIR}/lamp.scene.json\nfault piloto stuck 1\n")
 expect_run(fault_unknown 2 "line 2: usage: fault NAME" ${ini} ${program}
            "@script:scene ${WORK_DIR}/lamp.scene.json\nfault piloto stuck 2\n")
+# Numbers: the whole word, in range, as the C library reads them.
+expect_run(tick_count_not_a_number 2 "line 1: tick needs a count" ${ini} ${program} "@script:tick 3x\n")
+expect_run(tick_count_beyond_long 2 "line 1: tick needs a count" ${ini} ${program}
+           "@script:tick 99999999999999999999\n")
+expect_run(tick_count_negative 2 "line 1: tick needs a count" ${ini} ${program} "@script:tick -1\n")
+expect_run(tick_count_with_sign 0 "^$" ${ini} ${program} "@script:tick +2\n")
+expect_run(wait_not_a_number 2 "line 1: wait needs seconds" ${ini} ${program} "@script:wait 1,5\n")
+expect_run(wait_beyond_double 2 "line 1: wait needs seconds" ${ini} ${program} "@script:wait 1e400\n")
+expect_run(wait_below_double 2 "line 1: wait needs seconds" ${ini} ${program} "@script:wait 1e-400\n")
+expect_run(wait_infinite 2 "line 1: wait needs seconds" ${ini} ${program} "@script:wait inf\n")
+expect_run(wait_fraction_and_exponent 0 "^$" ${ini} ${program} "@script:wait .5e1\n")
+expect_run(config_slot_not_a_number 2 "line 1: no such module" ${ini} ${program}
+           "@script:config x 33 4\n")
 
 # Module parameters the dialogs cannot give.
 expect_run(pt100_keeps_two_channels 2 "line 3: no such channel" ${ini} ${program}
