@@ -711,11 +711,12 @@ class Runner {
     if (lanes.size() > static_cast<size_t>(kTraceMaxLanes))
       return Usage(line, "trace takes at most " + std::to_string(kTraceMaxLanes) + " operands");
     trace_.Start({});
-    for (const auto& [ref, element] : lanes) {
-      if (ref) {
-        trace_.AddLane(*ref);
+    for (const auto& lane : lanes) {
+      if (lane.first) {
+        trace_.AddLane(*lane.first);
         continue;
       }
+      const int element = lane.second;  // a named copy: Clang 14 captures no structured binding
       // The lane reads the scene attached now; after another "scene" it reads 0.
       const Scene& scene = scene_->Model();
       trace_.AddValueLane(scene.Elements()[static_cast<size_t>(element)].name, scene.ValueIsBit(element),
