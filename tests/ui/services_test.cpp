@@ -6,7 +6,10 @@
 #include <QFileDialog>
 #include <QLocale>
 #include <QPushButton>
+#include <QCheckBox>
 #include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
 #include <QTextBlock>
@@ -57,6 +60,32 @@ ShownBox ShowBox(QtServices& services, const QString& text, const QString& capti
   return result;
 }
 
+// Runs show while polling for the modal dialog it opens; inspect looks at the
+// dialog once it is up and then closes it. A dialog that never shows ends the
+// wait after a few seconds with false instead of hanging the test.
+bool WhenDialogShown(const std::function<void()>& show, const std::function<void(QDialog&)>& inspect) {
+  bool shown = false;
+  QTimer poll;
+  int tries = 0;
+  poll.setInterval(10);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!dialog) {
+      if (++tries < 300) return;
+      poll.stop();
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* other = qobject_cast<QDialog*>(w)) other->reject();
+      return;
+    }
+    poll.stop();
+    shown = true;
+    inspect(*dialog);
+  });
+  poll.start();
+  show();
+  return shown;
+}
+
 const QString kReport = QStringLiteral("      : SPA = M1\r\n\r\nTiempo de ciclo excedido");
 
 class ServicesTest : public QObject {
@@ -84,6 +113,48 @@ class ServicesTest : public QObject {
     // Room for the caption and the title bar's icon and buttons beside it.
     QVERIFY2(width >= captionWidth + 100,
              qPrintable(QStringLiteral("%1 < %2 + 100").arg(width).arg(captionWidth)));
+  }
+
+  // What is typed stays in view: in the search dialog no field of the replace
+  // dialog lies over the find field, and each dialog shows its own fields.
+  void theSearchDialogsShowWhatIsTyped() {
+    for (const bool replace : {false, true}) {
+      QtServices services;
+      FindRequest request;
+      request.replace = QStringLiteral("M 9.0");
+      bool ok = false;
+      int fields = 0;
+      int boxes = 0;
+      QString overlaps;
+      const bool shown = WhenDialogShown(
+          [&] { ok = services.findText(nullptr, replace, request); },
+          [&](QDialog& dialog) {
+            QList<QWidget*> visible;
+            for (QWidget* w : dialog.findChildren<QWidget*>()) {
+              if (!w->isVisible()) continue;
+              if (qobject_cast<QLineEdit*>(w)) ++fields;
+              if (qobject_cast<QCheckBox*>(w)) ++boxes;
+              if (qobject_cast<QLineEdit*>(w) || qobject_cast<QLabel*>(w) || qobject_cast<QCheckBox*>(w))
+                visible.append(w);
+            }
+            for (QWidget* a : visible)
+              for (QWidget* b : visible)
+                if (a < b && a->geometry().intersects(b->geometry()))
+                  overlaps += QStringLiteral("%1 over %2; ").arg(a->metaObject()->className(),
+                                                                 b->metaObject()->className());
+            // Typed where the dialog puts the caret.
+            if (QWidget* focus = dialog.focusWidget())
+              QTest::keyClicks(focus, QStringLiteral("E 0.0"));
+            dialog.accept();
+          });
+      QVERIFY(shown);
+      QVERIFY2(overlaps.isEmpty(), qPrintable(overlaps));
+      QVERIFY(ok);
+      QCOMPARE(fields, replace ? 2 : 1);
+      QCOMPARE(boxes, replace ? 3 : 1);
+      QCOMPARE(request.find, QStringLiteral("E 0.0"));
+      QCOMPARE(request.replace, QStringLiteral("M 9.0"));
+    }
   }
 
   // Qt speaks Spanish whatever the process's locale (the tests run under C, set
