@@ -114,6 +114,34 @@ class MainWindowTest : public QObject {
     QCOMPARE(gui.action(cmd::kServer)->text(), QStringLiteral("Servidor DDE"));
   }
 
+  // Alt and a letter reaches one item: no popup, nor the menu bar, has two
+  // items with the same mnemonic (letter case ignored).
+  void noMenuHasTwoItemsWithOneMnemonic() {
+    Gui gui;
+    MainWindow& w = gui.start();
+    const auto mnemonic = [](const QString& text) -> QChar {
+      const QString shown = text.section(QLatin1Char('\t'), 0, 0);
+      for (qsizetype i = 0; i + 1 < shown.size(); ++i) {
+        if (shown[i] != QLatin1Char('&')) continue;
+        if (shown[i + 1] != QLatin1Char('&')) return shown[i + 1].toLower();
+        ++i;  // "&&" is an ampersand
+      }
+      return {};
+    };
+    const auto check = [&](const QString& menu, const QList<QAction*>& actions) {
+      QHash<QChar, QString> seen;
+      for (QAction* a : actions) {
+        const QChar key = mnemonic(a->text());
+        if (key.isNull()) continue;
+        QVERIFY2(!seen.contains(key), qPrintable(QStringLiteral("%1: %2 and %3")
+                                                     .arg(menu, seen.value(key), a->text())));
+        seen.insert(key, a->text());
+      }
+    };
+    check(QStringLiteral("menu bar"), w.menuBar()->actions());
+    for (QAction* popup : w.menuBar()->actions()) check(popup->text(), popup->menu()->actions());
+  }
+
   void commandStatesAtStartAndWithTheSimulation() {
     Gui gui;
     gui.start();
