@@ -182,7 +182,7 @@ FileEditor* EditorCommands::openEditor(const QString& fileName, bool dataBlock) 
   return editor;
 }
 
-bool EditorCommands::closeAllChildren() {
+bool EditorCommands::askAllToSave() {
   // A refusal after an earlier "No" puts the earlier text's modified flag back,
   // so that a later close still asks and nothing typed is lost.
   QList<FileEditor*> answeredNo;
@@ -194,6 +194,11 @@ bool EditorCommands::closeAllChildren() {
     }
     if (no) answeredNo.append(editor);
   }
+  return true;
+}
+
+bool EditorCommands::closeAllChildren() {
+  if (!askAllToSave()) return false;
   frame_.mdiArea()->closeAllSubWindows();
   frame_.updateMenus();
   return frame_.mdiArea()->subWindowList().isEmpty();

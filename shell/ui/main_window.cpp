@@ -466,9 +466,11 @@ bool MainWindow::handleOwnCommand(int number) {
   return true;
 }
 
-// "&Cerrar": the simulation off, the data blocks gone, every child window closed.
-// False when a child refused.
+// "&Cerrar": every changed editor is asked first; only when none cancels, the
+// simulation goes off, the data blocks go and every child window closes. False
+// when the user cancelled (or a child refused), with everything left as it was.
 bool MainWindow::closeAll() {
+  if (!editors_->askAllToSave()) return false;
   simulation_.Off();
   simulation_.ClearDataBlocks();
   simulation_.SetPcStatusOpen(false);

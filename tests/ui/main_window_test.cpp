@@ -9,6 +9,9 @@
 #include <QSignalSpy>
 
 #include "platform/host.h"
+#include "blocks/ui/block_text_edit.h"
+#include "blocks/ui/editor_commands.h"
+#include "blocks/ui/file_editor.h"
 #include "gui_fixture.h"
 #include "platform/ui/commands.h"
 #include "shell/ui/menu.h"
@@ -328,6 +331,44 @@ class MainWindowTest : public QObject {
     QVERIFY(!gui.memory().rackOpen);
     QVERIFY(gui.memory().dataBlockList.Blocks().empty());
     QVERIFY(gui.action(cmd::kSimulationOn)->isEnabled());
+  }
+
+  // Cancel in any editor's save question stops "&Cerrar" and the exit before
+  // anything is touched: the simulation runs on, the data blocks and every
+  // window stay, and both texts keep their changes. Answered without Cancel,
+  // everything closes.
+  void cancelInASaveQuestionKeepsEverything() {
+    for (const int command : {cmd::kClose, cmd::kExit}) {
+      Gui gui;
+      MainWindow& w = gui.start();
+      gui.switchOn();
+      gui.memory().dataBlockList.Create(5, 10);
+      w.onCommand(cmd::kStatus);
+      QList<FileEditor*> editors;
+      for (const char* name : {"MOTOR.O01", "MOTOR.P01"}) {
+        editors.append(w.editorCommands().openEditor(QString::fromLatin1(name), false));
+        editors.back()->edit()->insertPlainText(QStringLiteral("NOP 0\n"));
+      }
+      const qsizetype children = w.mdiArea()->subWindowList().size();
+      gui.services.answers = {mb::kIdNo, mb::kIdCancel};
+      w.onCommand(command);
+      QCOMPARE(gui.services.boxes.size(), size_t{2});
+      QVERIFY(gui.memory().simulationRunning);
+      QVERIFY(gui.memory().rackOpen);
+      QVERIFY(gui.simulation().PcStatusOpen());
+      QCOMPARE(gui.memory().dataBlockList.Blocks().size(), size_t{1});
+      QCOMPARE(w.mdiArea()->subWindowList().size(), children);
+      for (FileEditor* editor : editors) QVERIFY(editor->isModified());
+      QVERIFY(!w.hasShutDown());
+
+      gui.services.answers = {mb::kIdNo, mb::kIdNo};
+      w.onCommand(command);
+      QCOMPARE(gui.services.boxes.size(), size_t{4});
+      QVERIFY(!gui.memory().simulationRunning);
+      QVERIFY(gui.memory().dataBlockList.Blocks().empty());
+      QVERIFY(w.mdiArea()->subWindowList().isEmpty());
+      QCOMPARE(w.hasShutDown(), command == cmd::kExit);
+    }
   }
 
   void fontsCommandKeepsTheChosenFont() {
