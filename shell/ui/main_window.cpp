@@ -44,9 +44,9 @@ bool StartTimer(QTimer& timer) {
 
 // The commands that stay grayed while no block editor is open.
 constexpr int kEditorCommands[] = {
-    cmd::kCut,    cmd::kCopy,         cmd::kPaste,   cmd::kDelete,   cmd::kClearAll,
-    cmd::kUndo,   cmd::kFind,         cmd::kReplace, cmd::kFindNext, cmd::kSave,
-    cmd::kSaveAs, cmd::kArrangeIcons, cmd::kTile,    cmd::kCascade,  cmd::kClose,
+    cmd::kCut,    cmd::kCopy,    cmd::kPaste,    cmd::kDelete, cmd::kClearAll,
+    cmd::kUndo,   cmd::kFind,    cmd::kReplace,  cmd::kFindNext,
+    cmd::kSave,   cmd::kSaveAs,  cmd::kClose,
 };
 
 // The keys the Edición menu shows beside its items.
@@ -146,6 +146,9 @@ MainWindow::MainWindow(Services& services, MainWindowOptions options, QWidget* p
       },
       [this] {
         if (rack_ && !rack_->isMinimized()) rack_->placeAtSettings();
+      },
+      [this] {
+        return rack_ && rack_->isVisible() && !rack_->isMinimized() ? rack_->geometry() : QRect();
       }});
   statusCommands_ = status.get();
   addCommandTarget(std::move(status));
@@ -417,6 +420,11 @@ std::optional<CommandState> MainWindow::ownCommandState(int number) const {
   for (int editorCommand : kEditorCommands)
     if (number == editorCommand) return CommandState{editorCount() > 0, false};
   switch (number) {
+    // The window commands arrange whatever child windows there are.
+    case cmd::kCascade:
+    case cmd::kTile:
+    case cmd::kArrangeIcons:
+      return CommandState{!mdi_->subWindowList().isEmpty(), false};
     case cmd::kExit:
     case cmd::kSaveModules:
     case cmd::kLoadModules:
