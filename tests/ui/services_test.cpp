@@ -4,6 +4,8 @@
 #include <QDate>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileIconProvider>
+#include <QFileInfo>
 #include <QLocale>
 #include <QPushButton>
 #include <QCheckBox>
@@ -158,8 +160,9 @@ class ServicesTest : public QObject {
   }
 
   // Qt speaks Spanish whatever the process's locale (the tests run under C, set
-  // up as the program is): the file dialog's words, dates and sizes. The C
-  // library's numbers keep the point, and the environment is left as it was.
+  // up as the program is): the file dialog's words and types, dates and sizes.
+  // The C library's numbers keep the point, and the environment is left as it
+  // was.
   void qtSpeaksSpanishWhileNumbersKeepThePoint() {
     QCOMPARE(QLocale::system().language(), QLocale::Spanish);
     QCOMPARE(QLocale::system().territory(), QLocale::Spain);
@@ -173,6 +176,9 @@ class ServicesTest : public QObject {
     auto* buttons = dialog.findChild<QDialogButtonBox*>();
     QVERIFY(buttons);
     QCOMPARE(buttons->button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Cancelar"));
+    // The file list's type of a folder, which Qt's own translations lack.
+    QCOMPARE(QFileIconProvider().type(QFileInfo(QStringLiteral(ORVEX_SOURCE_DIR))),
+             QStringLiteral("Carpeta"));
 
     QCOMPARE(*std::localeconv()->decimal_point, '.');
     char number[16];
