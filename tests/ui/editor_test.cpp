@@ -216,7 +216,23 @@ class EditorTest : public QObject {
     QCOMPARE(dialog.nameEdit()->text(), QStringLiteral("MOTORCON"));
     dialog.chooseType('P');
     dialog.numberBar()->setValue(10);
-    QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("102"))->text(), QStringLiteral(" 10"));
+    auto* display = dialog.findChild<QLabel*>(QStringLiteral("102"));
+    QCOMPARE(display->text(), QStringLiteral(" 10"));
+    // Right-aligned: the last digit stands in the same place for 5, 10 and 255.
+    dialog.show();
+    QList<int> ends;
+    for (int value : {5, 10, 255}) {
+      dialog.numberBar()->setValue(value);
+      const QImage shown = display->grab().toImage();
+      int end = -1;
+      for (int x = 0; x < shown.width(); ++x)
+        for (int y = 0; y < shown.height(); ++y)
+          if (qGray(shown.pixel(x, y)) < 100) end = x;
+      ends << end;
+    }
+    QVERIFY2(ends[0] > 0 && ends[0] == ends[1] && ends[1] == ends[2],
+             qPrintable(QStringLiteral("%1 %2 %3").arg(ends[0]).arg(ends[1]).arg(ends[2])));
+    dialog.numberBar()->setValue(10);
     dialog.accept();
     QCOMPARE(dialog.fileName(), QStringLiteral("MOTORCON.P0A"));
 
