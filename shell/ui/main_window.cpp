@@ -44,9 +44,8 @@ bool StartTimer(QTimer& timer) {
 
 // The commands that stay grayed while no block editor is open.
 constexpr int kEditorCommands[] = {
-    cmd::kCut,    cmd::kCopy,    cmd::kPaste,    cmd::kDelete, cmd::kClearAll,
-    cmd::kUndo,   cmd::kFind,    cmd::kReplace,  cmd::kFindNext,
-    cmd::kSave,   cmd::kSaveAs,  cmd::kClose,
+    cmd::kCut,  cmd::kCopy,    cmd::kPaste,    cmd::kDelete, cmd::kClearAll, cmd::kUndo,
+    cmd::kFind, cmd::kReplace, cmd::kFindNext, cmd::kSave,   cmd::kSaveAs,   cmd::kClose,
 };
 
 // The keys the Edición menu shows beside its items.
@@ -55,9 +54,12 @@ struct EditKey {
   QKeyCombination keys;
 };
 constexpr EditKey kEditKeys[] = {
-    {cmd::kUndo, Qt::ALT | Qt::Key_Backspace},   {cmd::kCut, Qt::SHIFT | Qt::Key_Delete},
-    {cmd::kCopy, Qt::CTRL | Qt::Key_Insert},     {cmd::kPaste, Qt::SHIFT | Qt::Key_Insert},
-    {cmd::kDelete, QKeyCombination(Qt::Key_Delete)}, {cmd::kClearAll, Qt::CTRL | Qt::Key_Delete},
+    {cmd::kUndo, Qt::ALT | Qt::Key_Backspace},
+    {cmd::kCut, Qt::SHIFT | Qt::Key_Delete},
+    {cmd::kCopy, Qt::CTRL | Qt::Key_Insert},
+    {cmd::kPaste, Qt::SHIFT | Qt::Key_Insert},
+    {cmd::kDelete, QKeyCombination(Qt::Key_Delete)},
+    {cmd::kClearAll, Qt::CTRL | Qt::Key_Delete},
     {cmd::kFindNext, QKeyCombination(Qt::Key_F3)},
 };
 
