@@ -1,6 +1,7 @@
 // The program editor and the editors' frame-level commands: the new-block
 // dialog, titles, saving, the save question, breakpoints, find and replace, the
 // parse at switch-on and the way from an error report to its line.
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -129,6 +130,71 @@ class EditorTest : public QObject {
       QVERIFY2(!gui.action(n)->isEnabled(), qPrintable(QString::number(n)));
   }
 
+  // The keys the Edición menu shows, and Ctrl+S for Guardar, work in the editor
+  // that has the focus. The edit keys leave the editor alone while another
+  // child window has the focus.
+  void theMenuKeysWorkInTheEditor() {
+    Gui gui;
+    gui.start();
+    FileEditor* editor = OpenMotor(gui);
+    BlockTextEdit* edit = editor->edit();
+    QApplication::clipboard()->clear();
+    const auto press = [](QWidget* to, QKeyCombination keys) {
+      QTest::keyClick(to, keys.key(), keys.keyboardModifiers());
+    };
+    gui.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(gui.window.get()));
+
+    gui.switchOn();
+    QMdiSubWindow* rack = gui.window->rackWindow();
+    gui.window->mdiArea()->setActiveSubWindow(rack);
+    QTRY_VERIFY(rack->isAncestorOf(QApplication::focusWidget()) || rack->hasFocus());
+    const QString parsed = edit->toPlainText();
+    for (QKeyCombination keys : {Qt::CTRL | Qt::Key_Delete, QKeyCombination(Qt::Key_Delete),
+                                 Qt::SHIFT | Qt::Key_Delete})
+      press(QApplication::focusWidget(), keys);
+    QCOMPARE(edit->toPlainText(), parsed);
+    gui.window->onCommand(cmd::kSimulationOff);
+
+    gui.window->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(editor->parentWidget()));
+    edit->setFocus();
+    QTRY_VERIFY(edit->hasFocus());
+    // Ctrl+S saves, Alt+Backspace undoes.
+    edit->moveCursor(QTextCursor::Start);
+    edit->insertPlainText(QStringLiteral("NOP 0\n"));
+    press(edit, Qt::CTRL | Qt::Key_S);
+    QVERIFY(!editor->isModified());
+    QVERIFY(FileBytes(gui.programPath).startsWith("NOP 0\r\n"));
+    press(edit, Qt::ALT | Qt::Key_Backspace);
+    QCOMPARE(edit->toPlainText(), parsed);
+    // F3 before any search asks for the text, then finds the next hit.
+    MoveCaretToLine(editor, 0);
+    gui.services.finds.push_back({QStringLiteral("BE"), {}, true, false, false});
+    press(edit, QKeyCombination(Qt::Key_F3));
+    QCOMPARE(gui.services.findDialogs, QStringList{QStringLiteral("Search")});
+    QCOMPARE(edit->textCursor().selectedText(), QStringLiteral("BE"));
+    MoveCaretToLine(editor, 0);
+    press(edit, QKeyCombination(Qt::Key_F3));
+    QCOMPARE(edit->textCursor().selectedText(), QStringLiteral("BE"));
+    QCOMPARE(gui.services.findDialogs.size(), 1);
+
+    // The clipboard keys on the first line, and Ctrl+Del clearing all.
+    const QString first = edit->document()->firstBlock().text();
+    QVERIFY(!first.isEmpty());
+    editor->showLine(0);
+    press(edit, Qt::CTRL | Qt::Key_Insert);
+    QCOMPARE(QApplication::clipboard()->text(), first);
+    press(edit, Qt::SHIFT | Qt::Key_Delete);
+    QVERIFY(edit->document()->firstBlock().text().isEmpty());
+    press(edit, Qt::SHIFT | Qt::Key_Insert);
+    QCOMPARE(edit->toPlainText(), parsed);
+    editor->showLine(0);
+    press(edit, QKeyCombination(Qt::Key_Delete));
+    QVERIFY(edit->document()->firstBlock().text().isEmpty());
+    press(edit, Qt::CTRL | Qt::Key_Delete);
+    QCOMPARE(edit->toPlainText(), QString());
+  }
+
   void theNewBlockDialog() {
     Gui gui;
     gui.start();
@@ -150,7 +216,23 @@ class EditorTest : public QObject {
     QCOMPARE(dialog.nameEdit()->text(), QStringLiteral("MOTORCON"));
     dialog.chooseType('P');
     dialog.numberBar()->setValue(10);
-    QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("102"))->text(), QStringLiteral(" 10"));
+    auto* display = dialog.findChild<QLabel*>(QStringLiteral("102"));
+    QCOMPARE(display->text(), QStringLiteral(" 10"));
+    // Right-aligned: the last digit stands in the same place for 5, 10 and 255.
+    dialog.show();
+    QList<int> ends;
+    for (int value : {5, 10, 255}) {
+      dialog.numberBar()->setValue(value);
+      const QImage shown = display->grab().toImage();
+      int end = -1;
+      for (int x = 0; x < shown.width(); ++x)
+        for (int y = 0; y < shown.height(); ++y)
+          if (qGray(shown.pixel(x, y)) < 100) end = x;
+      ends << end;
+    }
+    QVERIFY2(ends[0] > 0 && ends[0] == ends[1] && ends[1] == ends[2],
+             qPrintable(QStringLiteral("%1 %2 %3").arg(ends[0]).arg(ends[1]).arg(ends[2])));
+    dialog.numberBar()->setValue(10);
     dialog.accept();
     QCOMPARE(dialog.fileName(), QStringLiteral("MOTORCON.P0A"));
 

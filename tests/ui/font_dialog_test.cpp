@@ -5,6 +5,7 @@
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QFontInfo>
+#include <QListView>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -75,11 +76,28 @@ QString Name(const FontDescription& d) {
       .arg(d.italic);
 }
 
-bool HasItalicStyle(const QString& family, bool bold) {
-  for (const QString& style : QFontDatabase::styles(family))
-    if (QFontDatabase::italic(family, style) &&
-        (QFontDatabase::weight(family, style) >= QFont::DemiBold) == bold)
-      return true;
+bool Slanted(const QFont& font) { return font.style() != QFont::StyleNormal; }
+
+// Whether family has a style of that weight class and slant; an oblique style
+// is as slanted as an italic one.
+bool HasStyle(const QString& family, bool bold, bool slanted) {
+  for (const QString& style : QFontDatabase::styles(family)) {
+    const QFont face = QFontDatabase::font(family, style, 10);
+    if (Slanted(face) == slanted && (face.weight() >= QFont::DemiBold) == bold) return true;
+  }
+  return false;
+}
+
+// Picks family in the dialog's family list, as a click there does.
+bool PickFamily(QFontDialog& dialog, const QString& family) {
+  for (QListView* list : dialog.findChildren<QListView*>()) {
+    QAbstractItemModel* model = list->model();
+    for (int row = 0; model && row < model->rowCount(); ++row)
+      if (model->index(row, 0).data().toString() == family) {
+        list->setCurrentIndex(model->index(row, 0));
+        return true;
+      }
+  }
   return false;
 }
 
@@ -110,10 +128,42 @@ class FontDialogTest : public QObject {
       QVERIFY2(font == inUse, qPrintable(name + QStringLiteral(": OK without a change")));
       QVERIFY2(shown.family() == info.family(), qPrintable(name + QStringLiteral(": ") + shown.family()));
       QVERIFY2(shown.bold() == info.bold(), qPrintable(name));
-      if (HasItalicStyle(info.family(), info.bold()))
-        QVERIFY2(shown.italic() == d.italic, qPrintable(name + QStringLiteral(": ") + shown.styleName()));
+      if (HasStyle(info.family(), info.bold(), true))
+        QVERIFY2(Slanted(shown) == d.italic, qPrintable(name + QStringLiteral(": ") + shown.styleName()));
+      // The very face the editors show, not a condensed cut of it.
+      if (QFontDatabase::styles(info.family()).contains(info.styleName()))
+        QVERIFY2(shown.styleName() == info.styleName(),
+                 qPrintable(name + QStringLiteral(": ") + shown.styleName()));
       QVERIFY2(shown.pointSize() == info.pointSize(), qPrintable(name));
     });
+  }
+
+  // Only the family picked: the style stays as it was (bold, slanted or
+  // regular) where the family has it, and is the regular one where it has not;
+  // never the family's first style, which is often oblique.
+  void pickingAFamilyKeepsTheStyle() {
+    const QStringList families = {QStringLiteral("DejaVu Sans"), QStringLiteral("DejaVu Serif"),
+                                  QStringLiteral("DejaVu Math TeX Gyre")};
+    // The math face has a Regular style only, a name the other families lack.
+    const FontDescription starts[] = {
+        {"DejaVu Sans Mono", 16, false, false}, {"DejaVu Sans Mono", 16, true, false},
+        {"DejaVu Sans Mono", 16, false, true},  {"DejaVu Sans Mono", 16, true, true},
+        {"DejaVu Math TeX Gyre", 16, false, false},
+    };
+    for (const FontDescription& d : starts)
+      for (const QString& family : families) {
+        const QString name = Name(d) + QStringLiteral(" to ") + family;
+        bool picked = false;
+        DialogAcceptor accept([&](QFontDialog& dialog) { picked = PickFamily(dialog, family); });
+        QtServices services;
+        QFont font = FontFromDescription(d);
+        QVERIFY2(services.chooseFont(nullptr, font) && accept.shown && picked, qPrintable(name));
+        const QFontInfo info(font);
+        QVERIFY2(info.family() == family, qPrintable(name + QStringLiteral(": ") + info.family()));
+        const bool kept = HasStyle(family, d.bold, d.italic);
+        QVERIFY2(Slanted(QFont(font)) == (kept && d.italic) && info.bold() == (kept && d.bold),
+                 qPrintable(name + QStringLiteral(": ") + font.styleName()));
+      }
   }
 
   // Stored, started, the dialog accepted as it opens, closed: the file holds

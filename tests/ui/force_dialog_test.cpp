@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 #include "gui_fixture.h"
 #include "ui/status/force_dialog.h"
@@ -76,6 +78,29 @@ class ForceDialogTest : public QObject {
       QVERIFY(checked);
     }
     QCOMPARE(gui.memory().errorCode, 0);
+  }
+
+  // Shown, the dialog is wide enough for its caption (the window manager cuts
+  // a longer title in its middle) and its field for 17 characters, the most
+  // it takes; a value of 16 binary digits shows whole.
+  void theCaptionAndTheValueShowWhole() {
+    ForceDialog dialog({K::MW, 10, 0}, F::Binary, QStringLiteral("0000000100000010"));
+    dialog.show();
+    QFont bold = dialog.font();
+    bold.setBold(true);
+    const int caption = QFontMetrics(bold).horizontalAdvance(dialog.windowTitle());
+    QVERIFY2(dialog.width() >= caption + 100,
+             qPrintable(QStringLiteral("%1 < %2 + 100").arg(dialog.width()).arg(caption)));
+    QLineEdit* edit = dialog.edit();
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    option.rect = edit->rect();
+    option.lineWidth = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit);
+    const QRect text = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
+    const int needed = edit->fontMetrics().horizontalAdvance(QString(17, QLatin1Char('0'))) + 4;
+    QVERIFY2(needed <= text.width(), qPrintable(QStringLiteral("%1 > %2").arg(needed).arg(text.width())));
+    const QLabel* current = dialog.currentLabel();
+    QVERIFY(current->width() >= current->fontMetrics().horizontalAdvance(current->text()));
   }
 
   void okStaysOpenOnAnInvalidText() {

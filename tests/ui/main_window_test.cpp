@@ -4,14 +4,19 @@
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
 #include <QSignalSpy>
 
 #include "platform/host.h"
+#include "ui/blocks/block_text_edit.h"
+#include "ui/blocks/editor_commands.h"
+#include "ui/blocks/file_editor.h"
 #include "gui_fixture.h"
 #include "ui/platform/commands.h"
 #include "ui/shell/menu.h"
+#include "ui/status/status_commands.h"
 
 namespace orvex::test {
 
@@ -112,6 +117,34 @@ class MainWindowTest : public QObject {
     QCOMPARE(gui.action(cmd::kCascade)->shortcut(), QKeySequence(QStringLiteral("Shift+F5")));
     QCOMPARE(gui.action(cmd::kTile)->shortcut(), QKeySequence(QStringLiteral("Shift+F4")));
     QCOMPARE(gui.action(cmd::kServer)->text(), QStringLiteral("Servidor DDE"));
+  }
+
+  // Alt and a letter reaches one item: no popup, nor the menu bar, has two
+  // items with the same mnemonic (letter case ignored).
+  void noMenuHasTwoItemsWithOneMnemonic() {
+    Gui gui;
+    MainWindow& w = gui.start();
+    const auto mnemonic = [](const QString& text) -> QChar {
+      const QString shown = text.section(QLatin1Char('\t'), 0, 0);
+      for (qsizetype i = 0; i + 1 < shown.size(); ++i) {
+        if (shown[i] != QLatin1Char('&')) continue;
+        if (shown[i + 1] != QLatin1Char('&')) return shown[i + 1].toLower();
+        ++i;  // "&&" is an ampersand
+      }
+      return {};
+    };
+    const auto check = [&](const QString& menu, const QList<QAction*>& actions) {
+      QHash<QChar, QString> seen;
+      for (QAction* a : actions) {
+        const QChar key = mnemonic(a->text());
+        if (key.isNull()) continue;
+        QVERIFY2(!seen.contains(key), qPrintable(QStringLiteral("%1: %2 and %3")
+                                                     .arg(menu, seen.value(key), a->text())));
+        seen.insert(key, a->text());
+      }
+    };
+    check(QStringLiteral("menu bar"), w.menuBar()->actions());
+    for (QAction* popup : w.menuBar()->actions()) check(popup->text(), popup->menu()->actions());
   }
 
   void commandStatesAtStartAndWithTheSimulation() {
@@ -300,6 +333,175 @@ class MainWindowTest : public QObject {
     QVERIFY(!gui.memory().rackOpen);
     QVERIFY(gui.memory().dataBlockList.Blocks().empty());
     QVERIFY(gui.action(cmd::kSimulationOn)->isEnabled());
+  }
+
+  // Cancel in any editor's save question stops "&Cerrar" and the exit before
+  // anything is touched: the simulation runs on, the data blocks and every
+  // window stay, and both texts keep their changes. Answered without Cancel,
+  // everything closes.
+  void cancelInASaveQuestionKeepsEverything() {
+    for (const int command : {cmd::kClose, cmd::kExit}) {
+      Gui gui;
+      MainWindow& w = gui.start();
+      gui.switchOn();
+      gui.memory().dataBlockList.Create(5, 10);
+      w.onCommand(cmd::kStatus);
+      QList<FileEditor*> editors;
+      for (const char* name : {"MOTOR.O01", "MOTOR.P01"}) {
+        editors.append(w.editorCommands().openEditor(QString::fromLatin1(name), false));
+        editors.back()->edit()->insertPlainText(QStringLiteral("NOP 0\n"));
+      }
+      const qsizetype children = w.mdiArea()->subWindowList().size();
+      gui.services.answers = {mb::kIdNo, mb::kIdCancel};
+      w.onCommand(command);
+      QCOMPARE(gui.services.boxes.size(), size_t{2});
+      QVERIFY(gui.memory().simulationRunning);
+      QVERIFY(gui.memory().rackOpen);
+      QVERIFY(gui.simulation().PcStatusOpen());
+      QCOMPARE(gui.memory().dataBlockList.Blocks().size(), size_t{1});
+      QCOMPARE(w.mdiArea()->subWindowList().size(), children);
+      for (FileEditor* editor : editors) QVERIFY(editor->isModified());
+      QVERIFY(!w.hasShutDown());
+
+      gui.services.answers = {mb::kIdNo, mb::kIdNo};
+      w.onCommand(command);
+      QCOMPARE(gui.services.boxes.size(), size_t{4});
+      QVERIFY(!gui.memory().simulationRunning);
+      QVERIFY(gui.memory().dataBlockList.Blocks().empty());
+      QVERIFY(w.mdiArea()->subWindowList().isEmpty());
+      QCOMPARE(w.hasShutDown(), command == cmd::kExit);
+    }
+  }
+
+  // A first status window leaves the rack's RUN/STOP switch and its input
+  // switches in view: beside the rack when there is room, else in the far
+  // corner; opened before the rack, it moves there when the rack opens. A place
+  // from the settings, or one the user chose, is kept.
+  void theFirstStatusWindowLeavesTheRackInView() {
+    const char* const roomy =
+        "[VentanaPrincipal]\r\nPosicionX=0\r\nPosicionY=0\r\nAncho=1100\r\nAlto=800\r\n"
+        "Maximizada=0\r\n";
+    const char* const small =
+        "[VentanaPrincipal]\r\nPosicionX=0\r\nPosicionY=0\r\nAncho=640\r\nAlto=480\r\n"
+        "Maximizada=0\r\n";
+    const char* const stored =
+        "[VentanaPrincipal]\r\nMaximizada=0\r\nAncho=1100\r\nAlto=800\r\n"
+        "[VentanaStatusPC]\r\nStatusPCX=5\r\nStatusPCY=6\r\nStatusPCW=330\r\nStatusPCH=250\r\n";
+    struct Row {
+      const char* name;
+      const char* settings;
+      bool statusFirst;  // opened before the simulation is switched on
+      bool beside;
+    } rows[] = {
+        {"first start", roomy, false, true},
+        {"opened before On", roomy, true, true},
+        {"small frame", small, false, false},
+        {"small frame, opened before On", small, true, false},
+    };
+    for (const Row& row : rows) {
+      const QString name = QString::fromUtf8(row.name);
+      Gui gui(row.settings);
+      MainWindow& w = gui.start();
+      if (row.statusFirst) w.onCommand(cmd::kStatus);
+      gui.switchOn();
+      if (!row.statusFirst) w.onCommand(cmd::kStatus);
+      QMdiSubWindow* status = w.statusCommands().pcWindow();
+      QVERIFY2(status, qPrintable(name));
+      const QRect rack = w.rackWindow()->geometry();
+      const QRect place = status->geometry();
+      QVERIFY2(QRect(QPoint(), w.mdiArea()->viewport()->size()).contains(place), qPrintable(name));
+      for (const QPoint at : {kRunStopSwitch, kIoSwitch, kStartSwitch, kStopSwitch}) {
+        const QPoint shown =
+            gui.rack()->viewport()->mapTo(w.mdiArea()->viewport(), gui.rack()->origin() + at);
+        QVERIFY2(!place.contains(shown), qPrintable(name));
+      }
+      if (row.beside) QCOMPARE(place.topLeft(), QPoint(rack.right() + 1, rack.top()));
+    }
+
+    // The place the user gives it is kept through Off and On.
+    Gui moved(roomy);
+    MainWindow& w = moved.start();
+    moved.switchOn();
+    w.onCommand(cmd::kStatus);
+    w.statusCommands().pcWindow()->move(30, 400);
+    w.onCommand(cmd::kSimulationOff);
+    moved.switchOn();
+    QCOMPARE(w.statusCommands().pcWindow()->pos(), QPoint(30, 400));
+
+    Gui kept(stored);
+    kept.start();
+    kept.switchOn();
+    kept.window->onCommand(cmd::kStatus);
+    QCOMPARE(kept.window->statusCommands().pcWindow()->geometry(), QRect(5, 6, 330, 250));
+  }
+
+  // The Ventana menu arranges any child windows, editors or not, and lists
+  // them: the active one checked, the one chosen brought to the front. A new
+  // editor opens inside the MDI area beside the windows already there.
+  void theWindowMenuArrangesAndListsTheChildren() {
+    Gui gui;
+    MainWindow& w = gui.start();
+    QMdiArea* mdi = w.mdiArea();
+    const QRect area(QPoint(), mdi->viewport()->size());
+    const int arrangers[] = {cmd::kCascade, cmd::kTile, cmd::kArrangeIcons};
+    for (int n : arrangers) QVERIFY2(!gui.action(n)->isEnabled(), qPrintable(QString::number(n)));
+    gui.switchOn();
+    w.onCommand(cmd::kStatus);
+    for (int n : arrangers) QVERIFY2(gui.action(n)->isEnabled(), qPrintable(QString::number(n)));
+    FileEditor* editor = w.editorCommands().openEditor(QStringLiteral("MOTOR.O01"), false);
+    auto* editorWindow = qobject_cast<QMdiSubWindow*>(editor->parentWidget());
+    QVERIFY2(area.contains(editorWindow->geometry()),
+             qPrintable(QStringLiteral("%1,%2 %3x%4")
+                            .arg(editorWindow->x())
+                            .arg(editorWindow->y())
+                            .arg(editorWindow->width())
+                            .arg(editorWindow->height())));
+    const QList<QMdiSubWindow*> windows = mdi->subWindowList();
+    QCOMPARE(windows.size(), 3);
+
+    w.onCommand(cmd::kTile);
+    for (QMdiSubWindow* a : windows) {
+      QVERIFY(area.contains(a->geometry()));
+      for (QMdiSubWindow* b : windows) QVERIFY(a == b || !a->geometry().intersects(b->geometry()));
+    }
+    gui.action(cmd::kCascade)->trigger();
+    QList<QPoint> corners;
+    for (QMdiSubWindow* window : windows) corners.append(window->pos());
+    std::sort(corners.begin(), corners.end(), [](QPoint a, QPoint b) { return a.x() < b.x(); });
+    for (qsizetype i = 1; i < corners.size(); ++i)
+      QVERIFY(corners[i].x() > corners[i - 1].x() && corners[i].y() > corners[i - 1].y());
+
+    // The icons go back into a row along the bottom, wherever they were moved.
+    for (QMdiSubWindow* window : windows) window->showMinimized();
+    windows[0]->move(200, 50);
+    w.onCommand(cmd::kArrangeIcons);
+    for (QMdiSubWindow* a : windows) {
+      QCOMPARE(a->geometry().bottom(), area.bottom());
+      for (QMdiSubWindow* b : windows) QVERIFY(a == b || !a->geometry().intersects(b->geometry()));
+    }
+    for (QMdiSubWindow* window : windows) window->showNormal();
+
+    // The list below the commands, rebuilt as the popup opens.
+    QMenu* menu = w.menuBar()->actions().at(kWindowMenuIndex)->menu();
+    mdi->setActiveSubWindow(windows[2]);
+    QMetaObject::invokeMethod(menu, "aboutToShow");
+    QStringList items;
+    QAction* first = nullptr;
+    for (QAction* a : menu->actions()) {
+      if (a->isSeparator() || a->data().toInt() != 0) continue;
+      items << a->text() + (a->isChecked() ? QStringLiteral(" *") : QString());
+      if (!first) first = a;
+    }
+    QCOMPARE(items, (QStringList{QStringLiteral("&1 ") + windows[0]->windowTitle(),
+                                 QStringLiteral("&2 ") + windows[1]->windowTitle(),
+                                 QStringLiteral("&3 ") + windows[2]->windowTitle() + QStringLiteral(" *")}));
+    first->trigger();
+    QCOMPARE(mdi->activeSubWindow(), windows[0]);
+    // Opened again, the list is not doubled.
+    QMetaObject::invokeMethod(menu, "aboutToShow");
+    qsizetype listed = 0;
+    for (QAction* a : menu->actions()) listed += !a->isSeparator() && a->data().toInt() == 0;
+    QCOMPARE(listed, 3);
   }
 
   void fontsCommandKeepsTheChosenFont() {

@@ -111,7 +111,7 @@ class ModbusTest : public QObject {
     Gui gui(SettingsWithServer(port, false).constData());
     gui.start();
     QAction* item = gui.action(cmd::kModbusServer);
-    QCOMPARE(item->text(), QStringLiteral("Servidor &Modbus TCP"));
+    QCOMPARE(item->text(), QStringLiteral("Servidor Modbus &TCP"));
     QVERIFY(item->isCheckable());
     QVERIFY(item->isEnabled());
     QVERIFY(!item->isChecked());

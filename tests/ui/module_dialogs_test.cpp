@@ -114,6 +114,7 @@ class ModuleDialogsTest : public QObject {
     QStringList digital, analog;
     gui.services.dialogScripts.push_back([&](QDialog& dialog) {
       ModuleDialogBase& d = Base(dialog);
+      digital << dialog.findChild<QPushButton*>(QStringLiteral("1"))->text();
       d.selector()->setValue(3);
       digital << d.slotText()->text();
       for (int id : {104, 108, 113}) digital << QString::number(d.radio(id)->isChecked());
@@ -122,11 +123,12 @@ class ModuleDialogsTest : public QObject {
       return int(QDialog::Rejected);
     });
     gui.window->onCommand(cmd::kDigitalModule);
-    QCOMPARE(digital, (QStringList{"  3", "1", "1", "1", "1", "0", "0", "0"}));
+    QCOMPARE(digital, (QStringList{"Aceptar", "  3", "1", "1", "1", "1", "0", "0", "0"}));
     gui.services.dialogScripts.push_back([&](QDialog& dialog) {
       ModuleDialogBase& d = Base(dialog);
       // Slot 6 came from the digital dialog; an output shows its label's radio
       // and disables the counts 1 and 4.
+      analog << dialog.findChild<QPushButton*>(QStringLiteral("1"))->text();
       analog << d.slotText()->text() << QString::number(d.radio(112)->isChecked())
              << QString::number(d.radio(115)->isEnabled());
       d.selector()->setValue(5);
@@ -139,7 +141,7 @@ class ModuleDialogsTest : public QObject {
       return int(QDialog::Rejected);
     });
     gui.window->onCommand(cmd::kAnalogModule);
-    QCOMPARE(analog, (QStringList{"  6", "1", "1", "0", "1", "0", "1"}));
+    QCOMPARE(analog, (QStringList{"Aceptar", "  6", "1", "1", "0", "1", "0", "1"}));
   }
 
   void aSlotAboveSevenStartsTheAnalogDialogAtZero() {

@@ -5,12 +5,17 @@
 #include <QDate>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileIconProvider>
+#include <QFileInfo>
 #include <QLocale>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QCheckBox>
 #include <QSpinBox>
 #include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
 #include <QTextBlock>
@@ -61,6 +66,32 @@ ShownBox ShowBox(QtServices& services, const QString& text, const QString& capti
   return result;
 }
 
+// Runs show while polling for the modal dialog it opens; inspect looks at the
+// dialog once it is up and then closes it. A dialog that never shows ends the
+// wait after a few seconds with false instead of hanging the test.
+bool WhenDialogShown(const std::function<void()>& show, const std::function<void(QDialog&)>& inspect) {
+  bool shown = false;
+  QTimer poll;
+  int tries = 0;
+  poll.setInterval(10);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!dialog) {
+      if (++tries < 300) return;
+      poll.stop();
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* other = qobject_cast<QDialog*>(w)) other->reject();
+      return;
+    }
+    poll.stop();
+    shown = true;
+    inspect(*dialog);
+  });
+  poll.start();
+  show();
+  return shown;
+}
+
 const QString kReport = QStringLiteral("      : SPA = M1\r\n\r\nTiempo de ciclo excedido");
 
 class ServicesTest : public QObject {
@@ -90,9 +121,52 @@ class ServicesTest : public QObject {
              qPrintable(QStringLiteral("%1 < %2 + 100").arg(width).arg(captionWidth)));
   }
 
+  // What is typed stays in view: in the search dialog no field of the replace
+  // dialog lies over the find field, and each dialog shows its own fields.
+  void theSearchDialogsShowWhatIsTyped() {
+    for (const bool replace : {false, true}) {
+      QtServices services;
+      FindRequest request;
+      request.replace = QStringLiteral("M 9.0");
+      bool ok = false;
+      int fields = 0;
+      int boxes = 0;
+      QString overlaps;
+      const bool shown = WhenDialogShown(
+          [&] { ok = services.findText(nullptr, replace, request); },
+          [&](QDialog& dialog) {
+            QList<QWidget*> visible;
+            for (QWidget* w : dialog.findChildren<QWidget*>()) {
+              if (!w->isVisible()) continue;
+              if (qobject_cast<QLineEdit*>(w)) ++fields;
+              if (qobject_cast<QCheckBox*>(w)) ++boxes;
+              if (qobject_cast<QLineEdit*>(w) || qobject_cast<QLabel*>(w) || qobject_cast<QCheckBox*>(w))
+                visible.append(w);
+            }
+            for (QWidget* a : visible)
+              for (QWidget* b : visible)
+                if (a < b && a->geometry().intersects(b->geometry()))
+                  overlaps += QStringLiteral("%1 over %2; ").arg(a->metaObject()->className(),
+                                                                 b->metaObject()->className());
+            // Typed where the dialog puts the caret.
+            if (QWidget* focus = dialog.focusWidget())
+              QTest::keyClicks(focus, QStringLiteral("E 0.0"));
+            dialog.accept();
+          });
+      QVERIFY(shown);
+      QVERIFY2(overlaps.isEmpty(), qPrintable(overlaps));
+      QVERIFY(ok);
+      QCOMPARE(fields, replace ? 2 : 1);
+      QCOMPARE(boxes, replace ? 3 : 1);
+      QCOMPARE(request.find, QStringLiteral("E 0.0"));
+      QCOMPARE(request.replace, QStringLiteral("M 9.0"));
+    }
+  }
+
   // Qt speaks Spanish whatever the process's locale (the tests run under C, set
-  // up as the program is): the file dialog's words, dates and sizes. The C
-  // library's numbers keep the point, and the environment is left as it was.
+  // up as the program is): the file dialog's words and types, dates and sizes.
+  // The C library's numbers keep the point, and the environment is left as it
+  // was.
   void qtSpeaksSpanishWhileNumbersKeepThePoint() {
     QCOMPARE(QLocale::system().language(), QLocale::Spanish);
     QCOMPARE(QLocale::system().territory(), QLocale::Spain);
@@ -106,6 +180,9 @@ class ServicesTest : public QObject {
     auto* buttons = dialog.findChild<QDialogButtonBox*>();
     QVERIFY(buttons);
     QCOMPARE(buttons->button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Cancelar"));
+    // The file list's type of a folder, which Qt's own translations lack.
+    QCOMPARE(QFileIconProvider().type(QFileInfo(QStringLiteral(ORVEX_SOURCE_DIR))),
+             QStringLiteral("Carpeta"));
 
     QCOMPARE(*std::localeconv()->decimal_point, '.');
     char number[16];

@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 #include "ui/step/step_commands.h"
 #include "ui/step/step_window.h"
@@ -168,6 +170,32 @@ class StepWindowTest : public QObject {
     PressEnter(gui);
     QCOMPARE(accu2->text(), QStringLiteral("5"));
     QCOMPARE(accu1->text(), QStringLiteral("-7"));
+  }
+
+  // In binary both accumulators show all 16 digits inside their fields, and
+  // the fields stay within the window beside each other.
+  void binaryAccumulatorsShowAllSixteenDigits() {
+    Gui gui;
+    StepThroughPaso(gui);
+    StepPanel* panel = Panel(gui);
+    gui.simulation().SetAccumulators(-1, -32768);
+    QTest::mouseClick(Radio(gui, 251), Qt::LeftButton);
+    AccuField* fields[] = {panel->accu2Field(), panel->accu1Field()};
+    QVERIFY(fields[0]->geometry().right() < fields[1]->geometry().left());
+    for (AccuField* field : fields) {
+      QCOMPARE(field->text().size(), 16);
+      QVERIFY(panel->rect().contains(field->geometry()));
+      QStyleOptionFrame option;
+      option.initFrom(field);
+      option.rect = field->rect();
+      option.lineWidth = 0;
+      const QRect text = field->style()->subElementRect(QStyle::SE_LineEditContents, &option, field);
+      const int needed = field->fontMetrics().horizontalAdvance(field->text()) + 4;  // the edit's own margins
+      QVERIFY2(needed <= text.width(), qPrintable(QStringLiteral("%1 > %2").arg(needed).arg(text.width())));
+    }
+    // Decimal keeps the window's field font.
+    QTest::mouseClick(Radio(gui, 252), Qt::LeftButton);
+    QCOMPARE(fields[1]->font().pixelSize(), 16);
   }
 
   void theIndicatorMarksALineTheFileDoesNotMark() {

@@ -177,12 +177,17 @@ FileEditor* EditorCommands::openEditor(const QString& fileName, bool dataBlock) 
                  qBound(240, room.height() * 2 / 3, qMax(240, room.height())));
   connect(editor, &QObject::destroyed, this, [this] { frame_.updateMenus(); });
   editor->show();
+  // With no free spot big enough, the area puts a new window below the others,
+  // out of sight; it is kept inside the area.
+  const QPoint at = window->pos();
+  window->move(qBound(0, at.x(), qMax(0, room.width() - window->width())),
+               qBound(0, at.y(), qMax(0, room.height() - window->height())));
   frame_.mdiArea()->setActiveSubWindow(window);
   frame_.updateMenus();
   return editor;
 }
 
-bool EditorCommands::closeAllChildren() {
+bool EditorCommands::askAllToSave() {
   // A refusal after an earlier "No" puts the earlier text's modified flag back,
   // so that a later close still asks and nothing typed is lost.
   QList<FileEditor*> answeredNo;
@@ -194,6 +199,11 @@ bool EditorCommands::closeAllChildren() {
     }
     if (no) answeredNo.append(editor);
   }
+  return true;
+}
+
+bool EditorCommands::closeAllChildren() {
+  if (!askAllToSave()) return false;
   frame_.mdiArea()->closeAllSubWindows();
   frame_.updateMenus();
   return frame_.mdiArea()->subWindowList().isEmpty();

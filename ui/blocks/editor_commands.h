@@ -50,6 +50,9 @@ class EditorCommands : public QObject, public CommandTarget {
   // Opens an editor on a file of the program's folder: a data-block editor for
   // a DB file name, else a program editor.
   FileEditor* openEditor(const QString& fileName, bool dataBlock);
+  // Asks every changed editor the save question; false when one is cancelled
+  // (or its save failed), and then every text keeps its modified flag.
+  bool askAllToSave();
   // Asks every editor the save question, then closes every child window; when
   // one refuses, none closes. False then.
   bool closeAllChildren();

@@ -59,6 +59,10 @@ NewBlockDialog::NewBlockDialog(Services& services, const QString& programName, Q
   number_->setInvertedAppearance(true);
   display_ = new QLabel(QStringLiteral("1"), this);
   display_->setObjectName(QStringLiteral("102"));
+  // Right-aligned in room for three digits, beside its scroll bar: the blanks
+  // that pad the text are narrower than digits in the dialog's font.
+  display_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  display_->setMinimumWidth(display_->fontMetrics().horizontalAdvance(QStringLiteral("000")));
   grid->addWidget(new QLabel(QStringLiteral("Número:"), this), 2, 0);
   grid->addWidget(display_, 2, 1);
   grid->addWidget(number_, 2, 2);

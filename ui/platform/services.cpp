@@ -10,6 +10,7 @@
 #include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <cstdlib>
 
 #include "platform/host.h"
 
@@ -135,27 +136,77 @@ void StartAt(QFileDialog& dialog, const QString& path) {
     dialog.selectFile(path);
 }
 
-// The style of family that matches the font as shown: its weight class and
-// slant. The dialog would otherwise take the family's first style (often the
-// oblique one) for a style name it does not list, such as "Normal".
-QString MatchingStyle(const QString& family, const QFontInfo& info) {
+// The style of family for a weight and slant (an oblique style counts as
+// slanted, as italic does): the one the font system picks for them, which is
+// the family's normal width; else the nearest by slant, then by weight. The
+// dialog would otherwise take the family's first style, often an oblique one,
+// for a style name it does not list.
+QString MatchingStyle(const QString& family, int weight, bool slanted) {
   const QStringList styles = QFontDatabase::styles(family);
-  const bool bold = info.weight() >= QFont::DemiBold;
-  QString sameWeight;
+  QFont probe(family);
+  probe.setWeight(static_cast<QFont::Weight>(weight));
+  probe.setItalic(slanted);
+  const QFontInfo picked(probe);
+  if (picked.family() == family && styles.contains(picked.styleName())) return picked.styleName();
+  QString best;
+  int bestScore = 0;
   for (const QString& style : styles) {
-    if ((QFontDatabase::weight(family, style) >= QFont::DemiBold) != bold) continue;
-    if (QFontDatabase::italic(family, style) == info.italic()) return style;
-    if (sameWeight.isEmpty()) sameWeight = style;
+    const QFont face = QFontDatabase::font(family, style, 10);
+    const int score = (face.style() != QFont::StyleNormal) != slanted ? 100000 : 0;
+    const int total = score + std::abs(face.weight() - weight);
+    if (best.isEmpty() || total < bestScore) {
+      best = style;
+      bestScore = total;
+    }
   }
-  return sameWeight.isEmpty() ? info.styleName() : sameWeight;
+  return best;
 }
+
+// Keeps the style the user had while only the family changes in the font
+// dialog: the nearest style of the new family by weight and slant (the regular
+// one for a regular font), where the dialog would pick the family's first.
+class StyleKeeper : public QObject {
+ public:
+  StyleKeeper(QFontDialog& dialog, const QFont& start)
+      : dialog_(dialog), family_(start.family()), weight_(start.weight()),
+        slanted_(start.style() != QFont::StyleNormal) {
+    connect(&dialog, &QFontDialog::currentFontChanged, this, &StyleKeeper::changed);
+  }
+
+ private:
+  void changed(const QFont& font) {
+    if (adjusting_) return;
+    if (font.family() == family_) {
+      // The user chose a style: it is the one kept from now on.
+      weight_ = font.weight();
+      slanted_ = font.style() != QFont::StyleNormal;
+      return;
+    }
+    family_ = font.family();
+    const QString style = MatchingStyle(family_, weight_, slanted_);
+    if (style.isEmpty() || style == font.styleName()) return;
+    QFont kept(family_);
+    kept.setStyleName(style);
+    kept.setPointSize(font.pointSize() > 0 ? font.pointSize() : 10);
+    adjusting_ = true;
+    dialog_.setCurrentFont(kept);
+    adjusting_ = false;
+  }
+
+  QFontDialog& dialog_;
+  QString family_;
+  int weight_;
+  bool slanted_;
+  bool adjusting_ = false;
+};
 
 }  // namespace
 
 QFont FontForDialog(const QFont& font) {
   const QFontInfo info(font);
   QFont shown(info.family());
-  shown.setStyleName(MatchingStyle(info.family(), info));
+  const QString style = MatchingStyle(info.family(), info.weight(), info.style() != QFont::StyleNormal);
+  shown.setStyleName(style.isEmpty() ? info.styleName() : style);
   shown.setWeight(static_cast<QFont::Weight>(info.weight()));
   shown.setItalic(info.italic());
   shown.setPointSize(qMax(1, info.pointSize()));
@@ -228,6 +279,7 @@ bool QtServices::chooseFont(QWidget* owner, QFont& font) {
   // What the dialog shows at first, in its own terms: OK with that still
   // selected is no change, and the font stays exactly as it was given.
   const QFont shown = dialog.currentFont();
+  StyleKeeper keeper(dialog, shown);
   ArrowWhileWaiting arrow(waitDepth_);
   if (dialog.exec() != QDialog::Accepted) return false;
   if (dialog.selectedFont() != shown) font = dialog.selectedFont();

@@ -62,7 +62,8 @@ class Services {
                         QString& path) = 0;
   // The font dialog, starting from the face, style and size that font shows
   // (FontForDialog); false when cancelled. OK without a change leaves font
-  // exactly as it was given.
+  // exactly as it was given. Picking another family keeps the weight and slant
+  // of the style chosen, or takes the family's regular style.
   virtual bool chooseFont(QWidget* owner, QFont& font) = 0;
   // Runs a modal dialog of the program (about box, module dialogs, ...) and
   // answers its QDialog result.

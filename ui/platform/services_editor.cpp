@@ -21,33 +21,38 @@ bool QtServices::findText(QWidget* owner, bool replace, FindRequest& request) {
   auto* form = new QFormLayout;
   auto* find = new QLineEdit(request.find, &dialog);
   form->addRow(QStringLiteral("&Find:"), find);
-  auto* with = new QLineEdit(request.replace, &dialog);
-  if (replace) form->addRow(QStringLiteral("&Replace with:"), with);
+  // The replace dialog's own fields exist only there: a widget made but left
+  // out of the layout would sit over the find field.
+  QLineEdit* with = nullptr;
+  QCheckBox* all = nullptr;
+  QCheckBox* prompt = nullptr;
+  if (replace) {
+    with = new QLineEdit(request.replace, &dialog);
+    form->addRow(QStringLiteral("&Replace with:"), with);
+  }
   layout->addLayout(form);
   auto* caseSensitive = new QCheckBox(QStringLiteral("&Case sensitive"), &dialog);
   caseSensitive->setChecked(request.caseSensitive);
   layout->addWidget(caseSensitive);
-  auto* all = new QCheckBox(QStringLiteral("Replace &all occurrences"), &dialog);
-  auto* prompt = new QCheckBox(QStringLiteral("&Prompt on replace"), &dialog);
-  all->setChecked(request.allOccurrences);
-  prompt->setChecked(request.promptOnReplace);
   if (replace) {
+    all = new QCheckBox(QStringLiteral("Replace &all occurrences"), &dialog);
+    prompt = new QCheckBox(QStringLiteral("&Prompt on replace"), &dialog);
+    all->setChecked(request.allOccurrences);
+    prompt->setChecked(request.promptOnReplace);
     layout->addWidget(all);
     layout->addWidget(prompt);
-  } else {
-    all->hide();
-    prompt->hide();
   }
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
   QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
   QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
   layout->addWidget(buttons);
+  find->setFocus();
   if (execDialog(dialog) != QDialog::Accepted || find->text().isEmpty()) return false;
   request.find = find->text();
-  request.replace = with->text();
+  if (with) request.replace = with->text();
   request.caseSensitive = caseSensitive->isChecked();
-  request.allOccurrences = replace && all->isChecked();
-  request.promptOnReplace = replace && prompt->isChecked();
+  request.allOccurrences = all && all->isChecked();
+  request.promptOnReplace = prompt && prompt->isChecked();
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include <array>
 #include <clocale>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -21,6 +22,23 @@ constexpr const char* kSpanish = "es_ES.UTF-8";
 constexpr std::array kLocaleVariables = {"LC_ALL",      "LC_NUMERIC",     "LC_TIME",
                                          "LC_MONETARY", "LC_MESSAGES",    "LC_MEASUREMENT",
                                          "LC_COLLATE",  "LANG"};
+
+// The few texts of Qt's file dialogs that its Spanish translations lack: the
+// type of a folder or a drive in the list of files.
+class MissingQtTexts : public QTranslator {
+ public:
+  using QTranslator::QTranslator;
+  bool isEmpty() const override { return false; }
+  QString translate(const char* context, const char* sourceText, const char* disambiguation,
+                    int n) const override {
+    (void)disambiguation;
+    (void)n;
+    if (std::strcmp(context, "QAbstractFileIconProvider") != 0) return {};
+    if (std::strcmp(sourceText, "Folder") == 0) return QStringLiteral("Carpeta");
+    if (std::strcmp(sourceText, "Drive") == 0) return QStringLiteral("Unidad");
+    return {};
+  }
+};
 
 }  // namespace
 
@@ -53,6 +71,8 @@ void UseSpanishTexts(QCoreApplication& app) {
     QCoreApplication::installTranslator(qtTexts);
   else
     delete qtTexts;
+  // Installed last, so asked first; it answers only what the others lack.
+  QCoreApplication::installTranslator(new MissingQtTexts(&app));
 }
 
 }  // namespace orvex

@@ -15,8 +15,9 @@ namespace orvex {
 void UseSpanishSystemLocale();
 
 // After the application object: Spanish as Qt's default locale and for Qt's
-// own texts (the translations of qtbase, when installed), and the C library's
-// numbers back to the point that QApplication's set-up took from the user.
+// own texts (the translations of qtbase, when installed, and the few words of
+// the file dialogs they lack), and the C library's numbers back to the point
+// that QApplication's set-up took from the user.
 void UseSpanishTexts(QCoreApplication& app);
 
 }  // namespace orvex

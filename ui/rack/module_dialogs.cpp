@@ -96,7 +96,7 @@ void ModuleDialogBase::createSelector(QWidget* frame, int maximum) {
 }
 
 void ModuleDialogBase::createButtons(QPoint at) {
-  auto* ok = new QPushButton(QStringLiteral("OK"), this);
+  auto* ok = new QPushButton(QStringLiteral("Aceptar"), this);
   ok->setObjectName(QStringLiteral("1"));
   ok->setGeometry(at.x(), at.y(), 80, 28);
   ok->setDefault(true);

@@ -44,10 +44,31 @@ bool StartTimer(QTimer& timer) {
 
 // The commands that stay grayed while no block editor is open.
 constexpr int kEditorCommands[] = {
-    cmd::kCut,    cmd::kCopy,         cmd::kPaste,   cmd::kDelete,   cmd::kClearAll,
-    cmd::kUndo,   cmd::kFind,         cmd::kReplace, cmd::kFindNext, cmd::kSave,
-    cmd::kSaveAs, cmd::kArrangeIcons, cmd::kTile,    cmd::kCascade,  cmd::kClose,
+    cmd::kCut,  cmd::kCopy,    cmd::kPaste,    cmd::kDelete, cmd::kClearAll, cmd::kUndo,
+    cmd::kFind, cmd::kReplace, cmd::kFindNext, cmd::kSave,   cmd::kSaveAs,   cmd::kClose,
 };
+
+// The keys the Edición menu shows beside its items.
+struct EditKey {
+  int number;
+  QKeyCombination keys;
+};
+constexpr EditKey kEditKeys[] = {
+    {cmd::kUndo, Qt::ALT | Qt::Key_Backspace},
+    {cmd::kCut, Qt::SHIFT | Qt::Key_Delete},
+    {cmd::kCopy, Qt::CTRL | Qt::Key_Insert},
+    {cmd::kPaste, Qt::SHIFT | Qt::Key_Insert},
+    {cmd::kDelete, QKeyCombination(Qt::Key_Delete)},
+    {cmd::kClearAll, Qt::CTRL | Qt::Key_Delete},
+    {cmd::kFindNext, QKeyCombination(Qt::Key_F3)},
+};
+
+// The command target of a child window: the window itself or the widget it holds.
+CommandTarget* TargetOf(QMdiSubWindow* window) {
+  if (!window) return nullptr;
+  if (auto* target = dynamic_cast<CommandTarget*>(window)) return target;
+  return dynamic_cast<CommandTarget*>(window->widget());
+}
 
 const QColor kLightGray(192, 192, 192);
 
@@ -127,6 +148,9 @@ MainWindow::MainWindow(Services& services, MainWindowOptions options, QWidget* p
       },
       [this] {
         if (rack_ && !rack_->isMinimized()) rack_->placeAtSettings();
+      },
+      [this] {
+        return rack_ && rack_->isVisible() && !rack_->isMinimized() ? rack_->geometry() : QRect();
       }});
   statusCommands_ = status.get();
   addCommandTarget(std::move(status));
@@ -167,10 +191,26 @@ void MainWindow::createMenus() {
   // The accelerator table "Ventanas".
   commandAction(cmd::kCascade)->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F5));
   commandAction(cmd::kTile)->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F4));
+  // Saving needs no focus in the editor: it writes what the editor holds.
+  commandAction(cmd::kSave)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+  // The edit keys change a text, so they act only in the editor that has the
+  // focus, never in one hidden behind the rack or a status window: each
+  // editor's window takes these actions when it becomes active.
+  for (const EditKey& key : kEditKeys) {
+    QAction* action = commandAction(key.number);
+    action->setShortcut(QKeySequence(key.keys));
+    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    editKeyActions_.append(action);
+  }
   for (int number : {cmd::kAutoSyntax, cmd::kAutoMinimize, cmd::kLoadDataBlocks, cmd::kStepByStep,
                      cmd::kServer, cmd::kModbusServer})
     commandAction(number)->setCheckable(true);
-  connect(mdi_, &QMdiArea::subWindowActivated, this, &MainWindow::updateMenus);
+  connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* window) {
+    if (CommandTarget* target = TargetOf(window); target && target->isEditor())
+      for (QAction* action : editKeyActions_)
+        if (!window->actions().contains(action)) window->addAction(action);
+    updateMenus();
+  });
 }
 
 QAction* MainWindow::commandAction(int number) const { return actions_.value(number); }
@@ -347,20 +387,12 @@ void MainWindow::addCommandTarget(std::unique_ptr<CommandTarget> target) {
   updateMenus();
 }
 
-CommandTarget* MainWindow::activeChildTarget() const {
-  QMdiSubWindow* window = mdi_->activeSubWindow();
-  if (!window) return nullptr;
-  if (auto* target = dynamic_cast<CommandTarget*>(window)) return target;
-  return dynamic_cast<CommandTarget*>(window->widget());
-}
+CommandTarget* MainWindow::activeChildTarget() const { return TargetOf(mdi_->activeSubWindow()); }
 
 int MainWindow::editorCount() const {
   int count = 0;
-  for (QMdiSubWindow* window : mdi_->subWindowList()) {
-    auto* target = dynamic_cast<CommandTarget*>(window);
-    if (!target) target = dynamic_cast<CommandTarget*>(window->widget());
-    if (target && target->isEditor()) ++count;
-  }
+  for (QMdiSubWindow* window : mdi_->subWindowList())
+    if (CommandTarget* target = TargetOf(window); target && target->isEditor()) ++count;
   return count;
 }
 
@@ -390,6 +422,11 @@ std::optional<CommandState> MainWindow::ownCommandState(int number) const {
   for (int editorCommand : kEditorCommands)
     if (number == editorCommand) return CommandState{editorCount() > 0, false};
   switch (number) {
+    // The window commands arrange whatever child windows there are.
+    case cmd::kCascade:
+    case cmd::kTile:
+    case cmd::kArrangeIcons:
+      return CommandState{!mdi_->subWindowList().isEmpty(), false};
     case cmd::kExit:
     case cmd::kSaveModules:
     case cmd::kLoadModules:
@@ -466,9 +503,11 @@ bool MainWindow::handleOwnCommand(int number) {
   return true;
 }
 
-// "&Cerrar": the simulation off, the data blocks gone, every child window closed.
-// False when a child refused.
+// "&Cerrar": every changed editor is asked first; only when none cancels, the
+// simulation goes off, the data blocks go and every child window closes. False
+// when the user cancelled (or a child refused), with everything left as it was.
 bool MainWindow::closeAll() {
+  if (!editors_->askAllToSave()) return false;
   simulation_.Off();
   simulation_.ClearDataBlocks();
   simulation_.SetPcStatusOpen(false);

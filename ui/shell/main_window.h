@@ -187,6 +187,7 @@ class MainWindow : public QMainWindow, public Host, public EditorFrame {
   QMdiArea* mdi_ = nullptr;
   QMenu* windowMenu_ = nullptr;
   QHash<int, QAction*> actions_;
+  QList<QAction*> editKeyActions_;  // the Edición items with a key, added to each editor
   std::vector<std::unique_ptr<CommandTarget>> targets_;
   StatusCommands* statusCommands_ = nullptr;  // one of targets_
   EditorCommands* editors_ = nullptr;  // owned by targets_

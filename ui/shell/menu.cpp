@@ -11,7 +11,7 @@ constexpr MenuCommand kFileMenu[] = {
     {cmd::kOpen, "&Abrir ..."},
     kSeparator,
     {cmd::kSave, "&Guardar"},
-    {cmd::kSaveAs, "Gu&ardar como..."},
+    {cmd::kSaveAs, "Guardar c&omo..."},
     {cmd::kClose, "&Cerrar"},
     kSeparator,
     {cmd::kPrint, "&Imprimir"},
@@ -46,9 +46,9 @@ constexpr MenuCommand kConfigurationMenu[] = {
     kSeparator,
     {cmd::kAutoSyntax, "Sinta&xis Automática"},
     {cmd::kAutoMinimize, "&Minimización Automática"},
-    {cmd::kLoadDataBlocks, "Cargar módulos de &datos"},
+    {cmd::kLoadDataBlocks, "&Cargar módulos de datos"},
     kSeparator,
-    {cmd::kModbusServer, "Servidor &Modbus TCP"},
+    {cmd::kModbusServer, "Servidor Modbus &TCP"},
 };
 
 constexpr MenuCommand kSimulationMenu[] = {

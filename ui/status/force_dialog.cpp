@@ -1,6 +1,7 @@
 #include "ui/status/force_dialog.h"
 
 #include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -8,6 +9,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 #include "simulation/simulation.h"
 #include "ui/platform/services.h"
@@ -37,6 +40,15 @@ ForceDialog::ForceDialog(const OperandRef& ref, DisplayFormat format, const QStr
   edit_ = new QLineEdit(currentText, this);
   edit_->setMaxLength(17);
   edit_->selectAll();
+  // Room for the 17 characters the field takes (16 binary digits and more),
+  // as the style draws a line edit around its text and margins.
+  QStyleOptionFrame frame;
+  frame.initFrom(edit_);
+  frame.lineWidth = edit_->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, edit_);
+  const QSize text(edit_->fontMetrics().horizontalAdvance(QString(17, QLatin1Char('0'))) + 4,
+                   edit_->fontMetrics().height());
+  edit_->setMinimumWidth(
+      edit_->style()->sizeFromContents(QStyle::CT_LineEdit, &frame, text, edit_).width());
 
   auto* formatBox = new QGroupBox(QStringLiteral("Formato"), this);
   auto* formatRow = new QHBoxLayout(formatBox);
@@ -65,6 +77,12 @@ ForceDialog::ForceDialog(const OperandRef& ref, DisplayFormat format, const QStr
   grid->addWidget(edit_, 2, 1);
   grid->addWidget(formatBox, 3, 0, 1, 2);
   grid->addWidget(buttons, 4, 0, 1, 2);
+  // Wide enough for the caption, which the window manager would cut in its
+  // middle: measured in bold, as title bars mostly show it, with room for the
+  // title bar's icon and buttons.
+  QFont bold = font();
+  bold.setBold(true);
+  setMinimumWidth(QFontMetrics(bold).horizontalAdvance(windowTitle()) + 120);
 }
 
 QRadioButton* ForceDialog::radio(DisplayFormat format) const {

@@ -1,6 +1,7 @@
 #include "ui/status/status_commands.h"
 
 #include <QMdiArea>
+#include <algorithm>
 
 #include "ui/platform/commands.h"
 #include "ui/platform/services.h"
@@ -78,8 +79,38 @@ static StatusWindowContext MakeContext(const StatusFrame& frame, WindowPlace& pl
   return {frame.simulation, frame.services, frame.profile, place, frame.statusFont};
 }
 
+namespace {
+
+// Where a window of size goes so that it leaves the rack window at rack in
+// view: to its right when room has space there, else below it, else in the far
+// corner of the area, away from the CPU's switches and the first modules at the
+// rack's left.
+WindowPlace PlaceBesideRack(const QRect& rack, QSize size, QSize room) {
+  const int w = size.width();
+  const int h = size.height();
+  if (rack.x() + rack.width() + w <= room.width()) return {rack.x() + rack.width(), rack.y(), w, h};
+  if (rack.y() + rack.height() + h <= room.height()) return {rack.x(), rack.y() + rack.height(), w, h};
+  return {std::max(0, room.width() - w), std::max(0, room.height() - h), w, h};
+}
+
+}  // namespace
+
+// The settings' default place lies over the rack's RUN/STOP switch and its
+// first input switches. While the simulation status window has that place (it
+// was never moved) or still the one it was given here, it goes beside the rack
+// whenever the rack is shown.
+void StatusCommands::placeFirstPcStatus() {
+  WindowPlace& place = frame_.settings.pcStatus;
+  if (!(place == WindowPlace{} || (firstPcPlace_ && place == *firstPcPlace_))) return;
+  const QRect rack = frame_.rackPlace ? frame_.rackPlace() : QRect();
+  if (rack.isNull()) return;
+  place = PlaceBesideRack(rack, QSize(place.width, place.height), frame_.mdi.viewport()->size());
+  firstPcPlace_ = place;
+}
+
 void StatusCommands::openPcStatus(const QString& caption) {
   Settings& settings = frame_.settings;
+  placeFirstPcStatus();
   auto* status = new PcStatusWindow(MakeContext(frame_, settings.pcStatus),
                                     ClampGrid(settings.pcRows, settings.pcColumns));
   status->setWindowTitle(caption);
@@ -155,7 +186,9 @@ void StatusCommands::refreshAgStatus() {
 // their saved places, side by side as the student left them.
 void StatusCommands::placeStatusWindows() {
   frame_.placeRack();
-  if (pc_) pc_->placeAtSettings();
+  if (!pc_) return;
+  placeFirstPcStatus();
+  pc_->placeAtSettings();
 }
 
 }  // namespace orvex

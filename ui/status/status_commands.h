@@ -7,8 +7,10 @@
 
 #include <QFont>
 #include <QPointer>
+#include <QRect>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "ui/platform/command_target.h"
 #include "status/controller_status.h"
@@ -37,6 +39,8 @@ struct StatusFrame {
   std::function<void(const QFont&)> setStatusFont;
   std::function<void(const QString&)> setServerMenuText;  // menu item 217
   std::function<void()> placeRack;  // the rack to its saved place unless minimised
+  // The rack window's place in the MDI area while it is shown; null otherwise.
+  std::function<QRect()> rackPlace;
 };
 
 class StatusCommands : public CommandTarget {
@@ -65,6 +69,11 @@ class StatusCommands : public CommandTarget {
   void configure();
   void chooseFont(StatusWindow& window);
   StatusWindow* activeStatusWindow() const;
+  void placeFirstPcStatus();
+
+  // The place a first simulation status window was given beside the rack; the
+  // window follows the rack while it still stands there.
+  std::optional<WindowPlace> firstPcPlace_;
 
   StatusFrame frame_;
   std::unique_ptr<ControllerStatus> link_;

@@ -2,6 +2,7 @@
 
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -59,6 +60,21 @@ QFont FieldFont() {
   return font;
 }
 
+// The accumulator fields as wide as the window's fixed size allows, side by side.
+constexpr QRect kAccu2At(3, 189, 127, 25);
+constexpr QRect kAccu1At(132, 189, 127, 25);
+
+// The field font, smaller where needed for a binary value's 16 digits to fit
+// a field of width (inside the edit's own margins of 2 on either side).
+QFont AccuFont(StepFormat format, int width) {
+  QFont font = FieldFont();
+  if (format != StepFormat::Binary) return font;
+  const QString digits(16, QLatin1Char('0'));
+  while (font.pixelSize() > 8 && QFontMetrics(font).horizontalAdvance(digits) > width - 4)
+    font.setPixelSize(font.pixelSize() - 1);
+  return font;
+}
+
 QLabel* Field(QWidget* parent, int id, QRect place) {
   auto* label = new QLabel(parent);
   label->setObjectName(QString::number(id));
@@ -107,10 +123,10 @@ StepPanel::StepPanel(Simulation& simulation, Services& services, QWidget* parent
   const auto beep = [this] { services_.beep(); };
   accu2_ = new AccuField(format, beep, this);
   accu2_->setObjectName(QStringLiteral("103"));
-  accu2_->setGeometry(9, 189, 120, 25);
+  accu2_->setGeometry(kAccu2At);
   accu1_ = new AccuField(format, beep, this);
   accu1_->setObjectName(QStringLiteral("104"));
-  accu1_->setGeometry(132, 189, 120, 25);
+  accu1_->setGeometry(kAccu1At);
   for (AccuField* field : {accu2_, accu1_}) {
     field->setFont(FieldFont());
     field->setFrame(false);
@@ -194,6 +210,7 @@ void StepPanel::refresh() {
 
 void StepPanel::showAccumulators() {
   const PlcMemory& mem = simulation_.Memory();
+  for (AccuField* field : {accu2_, accu1_}) field->setFont(AccuFont(format_, field->width()));
   accu2_->setText(QString::fromStdString(StepFieldText(format_, mem.accu2)));
   accu1_->setText(QString::fromStdString(StepFieldText(format_, mem.accu1)));
 }
