@@ -100,6 +100,9 @@ struct Item {
   StatementLine line;
   bool jump = false;
   long target = 0;  // jumps: the word they jump to
+  // False for a function block's header lines and a call's parameter lines:
+  // no jump may land on them, as no label can stand there.
+  bool statement = true;
 };
 
 // The line of one statement, or nullopt when its operand cannot be written.
@@ -160,7 +163,8 @@ bool IsFunctionBlockCall(const Form& f) {
 }
 
 // A name of so many characters from its words, the blanks after it dropped;
-// nullopt for anything but printable characters or an empty name.
+// nullopt for an empty name or anything but the printable characters a block
+// text keeps as they are (its lines are read upper-cased, so no small letters).
 std::optional<std::string> NameText(std::span<const uint16_t> words) {
   std::string name;
   for (uint16_t w : words) {
@@ -170,7 +174,8 @@ std::optional<std::string> NameText(std::span<const uint16_t> words) {
   while (!name.empty() && name.back() == ' ') name.pop_back();
   if (name.empty() || name.find(' ') != std::string::npos) return std::nullopt;
   for (char c : name)
-    if (static_cast<unsigned char>(c) <= 0x20 || static_cast<unsigned char>(c) > 0x7E || c == ';' || c == ':')
+    if (static_cast<unsigned char>(c) <= 0x20 || static_cast<unsigned char>(c) > 0x7E || c == ';' || c == ':' ||
+        (c >= 'a' && c <= 'z'))
       return std::nullopt;
   return name;
 }
@@ -236,12 +241,12 @@ class Decoder {
     const std::vector<uint16_t> ours = DefaultFunctionBlockHead(number);
     if (std::equal(head.begin(), head.end(), ours.begin(), ours.end())) return length;
     if (std::optional<FbHeader> declared = DecodeFbHead(w_)) {
-      items_.push_back({0, 0, ParameterLine("NAME :" + *declared->name)});
+      items_.push_back({0, 0, ParameterLine("NAME :" + *declared->name), false, 0, false});
       for (const FormalParameter& f : declared->formals) {
         std::string text = "BEZ :" + f.name + " E/A/D/B/T/Z: " + f.kind;
         if (f.type != ParameterType::None)
           text += std::string(f.kind == 'D' ? " " : " BI/BY/W/D: ") + as511::kFbFormatNames[static_cast<int>(f.type)];
-        items_.push_back({0, 0, ParameterLine(text)});
+        items_.push_back({0, 0, ParameterLine(text), false, 0, false});
       }
       header_ = std::move(declared);
       return length;
@@ -260,11 +265,11 @@ class Decoder {
     const std::optional<FbHeader> callee = heads_ ? heads_(number) : std::nullopt;
     if (!callee || callee->formals.size() != p) return false;
     std::vector<Item> lines;
-    if (callee->name) lines.push_back({at - 1, 0, ParameterLine("NAME :" + *callee->name)});
+    if (callee->name) lines.push_back({at - 1, 0, ParameterLine("NAME :" + *callee->name), false, 0, false});
     for (size_t k = 0; k < p; ++k) {
       const std::optional<std::string> actual = ActualText(callee->formals[k], w_[at + k]);
       if (!actual) return false;
-      lines.push_back({at + k, 1, ParameterLine(callee->formals[k].name + " :" + *actual)});
+      lines.push_back({at + k, 1, ParameterLine(callee->formals[k].name + " :" + *actual), false, 0, false});
     }
     for (Item& item : lines) items_.push_back(std::move(item));
     return true;
@@ -322,7 +327,8 @@ class Decoder {
   std::vector<StatementLine> Label() {
     std::vector<long> statementAt(w_.size() + 1, -1);
     for (size_t k = 0; k < items_.size(); ++k)
-      if (items_[k].line.operation && statementAt[items_[k].at] < 0) statementAt[items_[k].at] = static_cast<long>(k);
+      if (items_[k].statement && items_[k].line.operation && statementAt[items_[k].at] < 0)
+        statementAt[items_[k].at] = static_cast<long>(k);
     auto labelled = [&](long target) {
       return target >= 0 && static_cast<size_t>(target) < w_.size() && statementAt[static_cast<size_t>(target)] >= 0;
     };

@@ -284,20 +284,27 @@ TEST(Mc5, UnknownWordsStayVisibleAndComeBack) {
   EXPECT_NE(text.find(";MC5? 3001 0ABC"), std::string::npos) << text;  // KZ with a bad digit
   EXPECT_NE(text.find(";MC5? FA7F"), std::string::npos) << text;       // a jump past the end
   // Any sequence of words survives decoding and encoding unchanged.
+  const auto roundTrip = [](const std::vector<uint16_t>& any, bool fb) {
+    std::vector<uint16_t> again;
+    std::string error;
+    const std::vector<StatementLine> decoded = DecodeStatements(any, fb, 1);
+    ParseOptions options;
+    std::vector<StatementLine> reread;
+    for (const std::string& l : SplitLines(BlockText(decoded))) reread.push_back(ParseStatementLine(l, options));
+    ASSERT_TRUE(EncodeStatements(reread, fb, 1, again, error)) << Hex(any) << ": " << error;
+    if (fb && !(any[0] >> 8 == 0x2D && (any[0] & 0xFF) >= 1 && (any[0] & 0xFF) <= any.size()))
+      again.erase(again.begin(), again.begin() + 5);  // our own head was added
+    EXPECT_EQ(Hex(again), Hex(any));
+  };
+  // Function-block heads whose name has small letters (the text reads them
+  // upper-cased), and a jump back into the head (no label can stand there).
+  roundTrip({0x2D05, 0x466B, 0x6B6B, 0x6B42, 0x3120, 0x2020, 0x1CFE, 0xFF00, 0xD601}, true);
+  roundTrip({0x2D05, 0x4643, 0x3120, 0x2020, 0x2020, 0x3D02, 0x2DFA, 0x3104, 0xFFFD}, true);
   std::mt19937 random(7);
   for (int round = 0; round < 300; ++round) {
     std::vector<uint16_t> any(1 + random() % 40);
     for (uint16_t& w : any) w = static_cast<uint16_t>(random());
-    std::vector<uint16_t> again;
-    std::string error;
-    const std::vector<StatementLine> decoded = DecodeStatements(any, round % 2 == 1, 1);
-    ParseOptions options;
-    std::vector<StatementLine> reread;
-    for (const std::string& l : SplitLines(BlockText(decoded))) reread.push_back(ParseStatementLine(l, options));
-    ASSERT_TRUE(EncodeStatements(reread, round % 2 == 1, 1, again, error)) << Hex(any) << ": " << error;
-    if (round % 2 == 1 && !(any[0] >> 8 == 0x2D && (any[0] & 0xFF) >= 1 && (any[0] & 0xFF) <= any.size()))
-      again.erase(again.begin(), again.begin() + 5);  // our own head was added
-    EXPECT_EQ(Hex(again), Hex(any));
+    roundTrip(any, round % 2 == 1);
   }
 }
 
