@@ -559,7 +559,7 @@ using namespace reference;
 // The same scan cycle with the registers in locals and a barrier after every
 // statement. Aligned so that its speed does not depend on where the linker puts it.
 [[gnu::noinline, gnu::aligned(64)]] inline void FairScan(PlcMemory& m) {
-  int16_t* const dw = OpenDataWords(m);
+  [[maybe_unused]] int16_t* const dw = OpenDataWords(m);
   Registers r = Fill(m);
 %(fair)s
   // end of the scan cycle
