@@ -136,6 +136,7 @@ MainWindow::MainWindow(Services& services, MainWindowOptions options, QWidget* p
 }
 
 MainWindow::~MainWindow() {
+  simulation_.SetTickDemandListener(nullptr);
   timer1_.stop();
   timer2_.stop();
   // The rack belongs to the MDI area; it must not call back into a simulation
@@ -218,6 +219,8 @@ bool MainWindow::setUp() {
     timer1_.stop();
     return false;
   }
+  timersMade_ = true;
+  simulation_.SetTickDemandListener([this] { updateTickTimers(); });
   readSettings();
   prepareDefaultRack();
   attachControllerLink();
@@ -236,6 +239,8 @@ bool MainWindow::setUp() {
   else
     show();
   setServerKind(settings_.serverKind);
+  // Nothing runs yet: the timers rest until something needs the ticks.
+  updateTickTimers();
   showAbout();
   // Closed while the about box was shown: there is no event loop yet that the
   // last window's close could end, so the program ends here.
@@ -303,10 +308,12 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   }
   timer1_.stop();
   timer2_.stop();
-  if (!closeAll()) {
+  closing_ = true;
+  const bool closed = closeAll();
+  closing_ = false;
+  if (!closed) {
     // A child refused to close (an editor with unsaved changes): keep running.
-    timer1_.start();
-    timer2_.start();
+    updateTickTimers();
     event->ignore();
     return;
   }
@@ -333,6 +340,20 @@ void MainWindow::moveEvent(QMoveEvent* event) {
 void MainWindow::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
   if (isVisible()) notePlace();
+}
+
+void MainWindow::updateTickTimers() {
+  if (!timersMade_ || closing_ || shutDown_) return;
+  const bool needed = simulation_.NeedsTicks();
+  for (QTimer* timer : {&timer1_, &timer2_}) {
+    if (timer->isActive() == needed) continue;
+    if (!needed)
+      timer->stop();
+    else if (options_.startTimer)
+      options_.startTimer(*timer);
+    else
+      timer->start();
+  }
 }
 
 void MainWindow::onTimeBaseTick() { simulation_.TimeBaseTick(); }
