@@ -219,9 +219,11 @@ void StatusCell::drawDisplay(const DisplayDraw& draw) {
     update(QRect(0, kGlyphTop, kDisplay.width(), kGlyphHeight));
 }
 
-void StatusCell::paintEvent(QPaintEvent*) {
+void StatusCell::paintEvent(QPaintEvent* event) {
   QPainter p(this);
-  p.drawPixmap(0, 0, background_);
+  // A change of value repaints within the display alone, which covers the
+  // background there.
+  if (!QRect(QPoint(0, kDisplayTop), kDisplay).contains(event->rect())) p.drawPixmap(0, 0, background_);
   p.drawImage(0, kDisplayTop, display_);
 }
 
