@@ -309,10 +309,9 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   timer1_.stop();
   timer2_.stop();
   closing_ = true;
-  const bool closed = closeAll();
-  closing_ = false;
-  if (!closed) {
+  if (!closeAll()) {
     // A child refused to close (an editor with unsaved changes): keep running.
+    closing_ = false;
     updateTickTimers();
     event->ignore();
     return;
@@ -320,6 +319,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   server_->stop();
   writeSettings();
   shutDown_ = true;
+  closing_ = false;
   event->accept();
   // The program ends: an about box still shown would keep it waiting.
   if (about_) about_->reject();
