@@ -20,8 +20,9 @@ struct BenchBlock {
 };
 
 // A generated program (bench/interpreter_bench_program.inc): its blocks, OB 1
-// first, and its compiled form. statementsPerScan counts the statements of the
-// called blocks too.
+// first, and its compiled forms: reference as the compiler likes it, fair with
+// the registers in locals and every statement's memory effects done.
+// statementsPerScan counts the statements of the called blocks too.
 struct BenchProgram {
   const char* name;
   int lines;
@@ -29,6 +30,7 @@ struct BenchProgram {
   const BenchBlock* blocks;
   size_t blockCount;
   void (*reference)(PlcMemory&);
+  void (*fair)(PlcMemory&);
 };
 
 // The generated programs use DB 2 with this many words.

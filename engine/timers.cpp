@@ -53,6 +53,15 @@ void TimeBaseTick(PlcMemory& mem) {
   mem.timerList.ForEach([&mem](TimerRecord& t) { Tick(t, mem.timeBaseTicks); });
 }
 
+bool TimeBaseTickMatters(const PlcMemory& mem) {
+  if (!mem.timerListExists || mem.timerList.Empty()) return false;
+  for (int n = 0; n < TimerList::kSize; ++n) {
+    const TimerRecord* t = mem.timerList.Find(n);
+    if (t && (t->running || t->subTicks != 0 || t->value != 0 || t->ticksLeft != 0)) return true;
+  }
+  return false;
+}
+
 uint8_t TimerOutput(const TimerRecord& timer) {
   switch (timer.kind) {
     case TimerKind::Pulse:

@@ -13,6 +13,9 @@ namespace orvex {
 // Advances every timer of the list by one 50 ms tick. The caller ticks only while
 // the simulation has a timer list (from switch-on to switch-off).
 void TimeBaseTick(PlcMemory& mem);
+// Whether TimeBaseTick would change anything: a timer that runs, or one that
+// stopped and still keeps its count.
+bool TimeBaseTickMatters(const PlcMemory& mem);
 
 // The bit that U T n and its siblings read; a missing timer gives 0.
 uint8_t TimerOutput(const TimerRecord& timer);

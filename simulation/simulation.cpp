@@ -62,6 +62,12 @@ const BlockRecord* Simulation::MainBlock() const {
 
 void Simulation::TimeBaseTick() {
   if (mem_.timerListExists) orvex::TimeBaseTick(mem_);
+  NoteTickDemand();
+}
+
+bool Simulation::NeedsTicks() const {
+  return mem_.simulationRunning || pcStatusOpen_ || agStatusOpen_ || serverActive_ || traceRecording_ ||
+         TimeBaseTickMatters(mem_);
 }
 
 void Simulation::EngineTick() {
@@ -72,6 +78,7 @@ void Simulation::EngineTick() {
   if (pcStatusOpen_) host_.RefreshPcStatus();
   if (agStatusOpen_) host_.RefreshAgStatus();
   if (serverActive_) host_.PublishItems();
+  NoteTickDemand();
 }
 
 void Simulation::RunningTick() {
@@ -156,6 +163,7 @@ void Simulation::On() {
   }
   StartRun();
   host_.SetWaitCursor(false);
+  NoteTickDemand();
 }
 
 bool Simulation::LoadProgram() {
@@ -273,6 +281,7 @@ void Simulation::Off() {
   if (mem_.stepMode) LeaveStepMode(mem_, host_);
   host_.StateChanged();
   if (pcStatusOpen_) host_.RebuildPcStatus();
+  NoteTickDemand();
 }
 
 void Simulation::DropStore() {

@@ -152,15 +152,24 @@ class Simulation {
   // data-block files (blocks/data_block_file.h) before OB 21 runs.
   void SetLoadDataBlocks(bool on) { loadDataBlocks_ = on; }
   bool LoadDataBlocks() const { return loadDataBlocks_; }
-  void SetPcStatusOpen(bool open) { pcStatusOpen_ = open; }
+  void SetPcStatusOpen(bool open) {
+    pcStatusOpen_ = open;
+    NoteTickDemand();
+  }
   bool PcStatusOpen() const { return pcStatusOpen_; }
-  void SetAgStatusOpen(bool open) { agStatusOpen_ = open; }
+  void SetAgStatusOpen(bool open) {
+    agStatusOpen_ = open;
+    NoteTickDemand();
+  }
   bool AgStatusOpen() const { return agStatusOpen_; }
   // Online status of the controller is being acquired: the simulation refuses
   // to start meanwhile.
   void SetAgStatusActive(bool active) { agStatusActive_ = active; }
   bool AgStatusActive() const { return agStatusActive_; }
-  void SetServerActive(bool active) { serverActive_ = active; }
+  void SetServerActive(bool active) {
+    serverActive_ = active;
+    NoteTickDemand();
+  }
   bool ServerActive() const { return serverActive_; }
   // Called at the end of every engine tick, running or not, after the pass and
   // before the status windows refresh: the timing-diagram recorder samples here.
@@ -173,6 +182,20 @@ class Simulation {
   // one added during a tick is first called at the next.
   int AddTickObserver(TickPoint point, TickObserver observer);
   void RemoveTickObserver(int handle);
+  // The timing diagram is open and records what the observer gets at every tick.
+  void SetTraceRecording(bool recording) {
+    traceRecording_ = recording;
+    NoteTickDemand();
+  }
+
+  // Whether the ticks have anything to do: the simulation runs, a status
+  // window, the timing diagram or the item server is refreshed at every tick,
+  // or a timer still counts (the time base runs on in STOP). Without any of
+  // these the program's timers can rest.
+  bool NeedsTicks() const;
+  // Called whenever NeedsTicks() may have changed: after every tick, On, Off,
+  // RUN and the setters above.
+  void SetTickDemandListener(std::function<void()> listener) { tickDemandListener_ = std::move(listener); }
   // The statements a pass may execute before error 16 (Engine::statementBudget):
   // smaller for runs that must stay quick whatever the program does.
   void SetStatementBudget(int64_t statements) { engine_.statementBudget = statements; }
@@ -192,6 +215,9 @@ class Simulation {
   void DestroyRack(bool closeWindow);
   void DropStore();
   const BlockRecord* MainBlock() const;
+  void NoteTickDemand() {
+    if (tickDemandListener_) tickDemandListener_();
+  }
 
   Host& host_;
   std::unique_ptr<RackHost> rackHost_;
@@ -214,6 +240,7 @@ class Simulation {
   bool agStatusOpen_ = false;
   bool agStatusActive_ = false;
   bool serverActive_ = false;
+  bool traceRecording_ = false;
   std::function<void(const PlcMemory&)> tickObserver_;
   struct ObserverEntry {
     int handle;
@@ -224,6 +251,7 @@ class Simulation {
   std::vector<ObserverEntry> observers_;
   int nextObserverHandle_ = 1;
   int notifyDepth_ = 0;
+  std::function<void()> tickDemandListener_;
 };
 
 }  // namespace orvex

@@ -171,11 +171,18 @@ QDBusInterface Dde() {
                         QStringLiteral("org.orvex.Dde1"));
 }
 
-bool WaitForService(QDBusInterface& dde) {
+// Until the server process answers under its name. The server of the
+// previous run (a repetition) may still hold the name for a moment after it
+// ended: its answers would not be this server's, and it goes away mid-run.
+bool WaitForService(QDBusInterface& dde, pid_t pid) {
+  QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
   for (int i = 0; i < 200; ++i) {
-    QDBusReply<QString> r = dde.call(QStringLiteral("Request"), QStringLiteral("VOV-IR"),
-                                     QStringLiteral("A1.0"), 1u);
-    if (r.isValid()) return true;
+    const QDBusReply<uint> owner = bus->servicePid(QStringLiteral("org.orvex.Orvex"));
+    if (owner.isValid() && static_cast<pid_t>(owner.value()) == pid) {
+      QDBusReply<QString> r = dde.call(QStringLiteral("Request"), QStringLiteral("VOV-IR"),
+                                       QStringLiteral("A1.0"), 1u);
+      if (r.isValid()) return true;
+    }
     usleep(10000);
   }
   return false;
@@ -188,7 +195,7 @@ void RequestsPerSecond(benchmark::State& state) {
   }
   Server server;
   QDBusInterface dde = Dde();
-  if (!server.ready || !WaitForService(dde)) {
+  if (!server.ready || !WaitForService(dde, server.pid)) {
     state.SkipWithError("no server");
     server.Stop();
     return;
@@ -196,7 +203,12 @@ void RequestsPerSecond(benchmark::State& state) {
   for (auto _ : state) {
     QDBusReply<QString> r = dde.call(QStringLiteral("Request"), QStringLiteral("VOV-IR"),
                                      QStringLiteral("A1.0"), 1u);
-    if (!r.isValid()) state.SkipWithError("a request failed");
+    if (!r.isValid()) {
+      // One error ends the run: the loop would go on calling a server that is
+      // gone, each call waiting for its timeout.
+      state.SkipWithError("a request failed");
+      break;
+    }
   }
   state.SetItemsProcessed(state.iterations());
   state.counters["tick_gap_ms"] = server.Stop();
@@ -211,7 +223,7 @@ void PokeToAdvise(benchmark::State& state) {
   }
   Server server;
   QDBusInterface dde = Dde();
-  if (!server.ready || !WaitForService(dde)) {
+  if (!server.ready || !WaitForService(dde, server.pid)) {
     state.SkipWithError("no server");
     server.Stop();
     return;
@@ -249,8 +261,12 @@ void PokeToAdvise(benchmark::State& state) {
                QStringLiteral("1"));
     }
     timeout.start(1000);
-    if (loop.exec() != 0) state.SkipWithError("no advise within a second");
+    const bool advised = loop.exec() == 0;
     timeout.stop();
+    if (!advised) {
+      state.SkipWithError("no advise within a second");
+      break;
+    }
     worst = std::max(worst, clock.nsecsElapsed() / 1e6);
   }
   state.counters["worst_ms"] = worst;

@@ -1,7 +1,9 @@
 // The benchmark's generated programs (the statement mix, the same mix to 10,000
 // statements, and one program per family) against the same statements compiled
-// as C++: scan after scan, the interpreter must leave every operand and register
-// as the compiled code does, on the fast path and on the plain path alike.
+// as C++, in both compiled forms (registers in memory, and registers in locals
+// with a barrier after each statement): scan after scan, the interpreter must
+// leave every operand and register as the compiled code does, on the fast path
+// and on the plain path alike.
 //
 // The compiled references are written from the interpreter's own rules (they
 // work out the condition codes by the same formulas), so this checks the decoded
@@ -33,13 +35,18 @@ TEST(GeneratedProgram, InterpreterMatchesTheCompiledStatements) {
       }
       bench::PrepareMemory(m.mem);
       auto compiled = std::make_unique<PlcMemory>();
+      auto fair = std::make_unique<PlcMemory>();
       bench::PrepareMemory(*compiled);
+      bench::PrepareMemory(*fair);
       for (uint32_t scan = 0; scan < 30; ++scan) {
         bench::NextInputs(m.mem, scan);
         bench::NextInputs(*compiled, scan);
+        bench::NextInputs(*fair, scan);
         m.Cycle();
         program.reference(*compiled);
+        program.fair(*fair);
         ASSERT_EQ(bench::FirstDifference(m.mem, *compiled), "") << "after scan " << scan;
+        ASSERT_EQ(bench::FirstDifference(m.mem, *fair), "") << "registers in locals, after scan " << scan;
       }
       EXPECT_TRUE(m.host.boxes.empty()) << test::ErrorSummary(m.host);
     }

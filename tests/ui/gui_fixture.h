@@ -65,6 +65,9 @@ class Gui {
   }
 
   MainWindow& start() {
+    // Ticks come from tick() alone: the timers never start, not even when the
+    // window would start them again because something needs the ticks.
+    if (!keepTimers && !options.startTimer) options.startTimer = [](QTimer&) { return true; };
     window = std::make_unique<MainWindow>(services, options);
     started = window->setUp();
     // Ticks come from tick() alone.

@@ -223,15 +223,74 @@ class MainWindowTest : public QObject {
     QCOMPARE(log.size(), size_t{2});
   }
 
-  void timersRunEvery50ms() {
-    Gui gui;
+  // The timers tick every 50 ms while a tick has work, and rest while the
+  // simulation is off and no status window, timing diagram or item server is
+  // refreshed at every tick.
+  void timersRunEvery50msWhileTheTicksAreNeeded() {
+    Gui gui("[Varios]\r\nServidor=2\r\n");
     gui.keepTimers = true;
     MainWindow& w = gui.start();
+    const auto ticking = [&w] {
+      if (w.timeBaseTimer().isActive() != w.engineTimer().isActive()) return QStringLiteral("one timer only");
+      return w.engineTimer().isActive() ? QStringLiteral("ticking") : QStringLiteral("resting");
+    };
+    const auto closeChild = [&w](const char* className) {
+      for (QMdiSubWindow* child : w.mdiArea()->subWindowList())
+        if (child->inherits(className)) child->close();
+      QCoreApplication::processEvents();
+    };
+    QCOMPARE(ticking(), QStringLiteral("resting"));
+    gui.switchOn();
+    QCOMPARE(ticking(), QStringLiteral("ticking"));
     for (QTimer* t : {&w.timeBaseTimer(), &w.engineTimer()}) {
-      QVERIFY(t->isActive());
       QCOMPARE(t->interval(), 50);
       QCOMPARE(t->timerType(), Qt::PreciseTimer);
     }
+    w.onCommand(cmd::kSimulationOff);
+    QCOMPARE(ticking(), QStringLiteral("resting"));
+
+    // Each of these shows or publishes what forcing and pokes change with the
+    // simulation off: the ticks start with it and stop when it goes.
+    w.onCommand(cmd::kStatus);
+    QCOMPARE(ticking(), QStringLiteral("ticking"));
+    closeChild("orvex::PcStatusWindow");
+    QCOMPARE(ticking(), QStringLiteral("resting"));
+    w.onCommand(cmd::kTraceDiagram);
+    QCOMPARE(ticking(), QStringLiteral("ticking"));
+    closeChild("orvex::TraceWindow");
+    QCOMPARE(ticking(), QStringLiteral("resting"));
+    gui.action(cmd::kServer)->trigger();
+    QVERIFY(gui.simulation().ServerActive());
+    QCOMPARE(ticking(), QStringLiteral("ticking"));
+    gui.action(cmd::kServer)->trigger();
+    QCOMPARE(ticking(), QStringLiteral("resting"));
+  }
+
+  // In STOP a started timer runs down: the time base ticks until it has.
+  void aTimerRunsDownInStopWithNothingElseOpen() {
+    Gui gui;
+    gui.keepTimers = true;
+    MainWindow& w = gui.start();
+    gui.switchOn();
+    gui.memory().errorStop = true;  // the RUN/STOP switch to STOP
+    gui.tick();
+    QVERIFY(!gui.memory().simulationRunning);
+    // One timer, counting.
+    gui.memory().timerList.Clear();
+    TimerRecord timer;
+    timer.number = 3;
+    timer.kind = TimerKind::OnDelay;
+    timer.running = 1;
+    timer.value = 20;
+    timer.timeBase = 0;
+    timer.ticksLeft = 2;
+    gui.memory().timerList.Store(timer);
+    gui.tick();
+    QVERIFY(w.timeBaseTimer().isActive());
+    gui.memory().timerList.Find(3)->running = 0;
+    gui.tick();
+    QVERIFY(!w.timeBaseTimer().isActive());
+    QVERIFY(!w.engineTimer().isActive());
   }
 
   void anErrorReportStopsTheSimulationWhileItIsShown() {

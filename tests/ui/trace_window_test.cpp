@@ -6,6 +6,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+#include "memory/plc_memory.h"
 #include "gui_fixture.h"
 #include "platform/file_service.h"
 #include "ui/platform/commands.h"
@@ -253,6 +254,35 @@ class TraceWindowTest : public QObject {
     TraceWindow* trace = OpenDiagram(gui);
     QCOMPARE(LaneNames(trace->diagram()->recorder()), QStringLiteral("A 1.0,T 5,DW 10.3"));
     QCOMPARE(trace->geometry(), QRect(20, 30, 640, 300));
+  }
+
+  // The diagram keeps its texts laid out from paint to paint: after a change
+  // of font it must draw them anew, as a diagram made with that font does.
+  void theTextsFollowAFontChange() {
+    PlcMemory mem;
+    TraceRecorder recorder;
+    recorder.Start({{OperandKind::MW, 0, 0}, {OperandKind::E, 0, 0}});
+    for (int t = 0; t < 200; ++t) {
+      mem.flagArea[1] = static_cast<uint8_t>(t / 20);
+      recorder.Sample(mem);
+    }
+    const auto picture = [&recorder](const QFont& font, const QFont* before) {
+      TraceDiagram diagram(recorder);
+      diagram.resize(700, 200);
+      diagram.setFont(before ? *before : font);
+      diagram.setCursorTick(150);
+      QImage image = diagram.picture();
+      if (before) {
+        diagram.setFont(font);
+        image = diagram.picture();
+      }
+      return image;
+    };
+    QFont small = QApplication::font(), large = QApplication::font();
+    small.setPixelSize(9);
+    large.setPixelSize(16);
+    QVERIFY(picture(small, nullptr) != picture(large, nullptr));
+    QVERIFY(picture(large, &small) == picture(large, nullptr));
   }
 };
 

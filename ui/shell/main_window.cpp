@@ -160,6 +160,7 @@ MainWindow::MainWindow(Services& services, MainWindowOptions options, QWidget* p
 }
 
 MainWindow::~MainWindow() {
+  simulation_.SetTickDemandListener(nullptr);
   timer1_.stop();
   timer2_.stop();
   // The rack belongs to the MDI area; it must not call back into a simulation
@@ -258,6 +259,8 @@ bool MainWindow::setUp() {
     timer1_.stop();
     return false;
   }
+  timersMade_ = true;
+  simulation_.SetTickDemandListener([this] { updateTickTimers(); });
   readSettings();
   prepareDefaultRack();
   attachControllerLink();
@@ -276,6 +279,8 @@ bool MainWindow::setUp() {
   else
     show();
   setServerKind(settings_.serverKind);
+  // Nothing runs yet: the timers rest until something needs the ticks.
+  updateTickTimers();
   showAbout();
   // Closed while the about box was shown: there is no event loop yet that the
   // last window's close could end, so the program ends here.
@@ -343,16 +348,18 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   }
   timer1_.stop();
   timer2_.stop();
+  closing_ = true;
   if (!closeAll()) {
     // A child refused to close (an editor with unsaved changes): keep running.
-    timer1_.start();
-    timer2_.start();
+    closing_ = false;
+    updateTickTimers();
     event->ignore();
     return;
   }
   server_->stop();
   writeSettings();
   shutDown_ = true;
+  closing_ = false;
   event->accept();
   // The program ends: an about box still shown would keep it waiting.
   if (about_) about_->reject();
@@ -373,6 +380,20 @@ void MainWindow::moveEvent(QMoveEvent* event) {
 void MainWindow::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
   if (isVisible()) notePlace();
+}
+
+void MainWindow::updateTickTimers() {
+  if (!timersMade_ || closing_ || shutDown_) return;
+  const bool needed = simulation_.NeedsTicks();
+  for (QTimer* timer : {&timer1_, &timer2_}) {
+    if (timer->isActive() == needed) continue;
+    if (!needed)
+      timer->stop();
+    else if (options_.startTimer)
+      options_.startTimer(*timer);
+    else
+      timer->start();
+  }
 }
 
 void MainWindow::onTimeBaseTick() { simulation_.TimeBaseTick(); }

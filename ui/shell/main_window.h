@@ -156,6 +156,9 @@ class MainWindow : public QMainWindow, public Host, public EditorFrame {
  private:
   void createMenus();
   void updateWindowMenu();
+  // Starts the two timers when a tick has work (Simulation::NeedsTicks) and
+  // stops them when none has: an idle program wakes nobody.
+  void updateTickTimers();
   bool handleOwnCommand(int number);
   std::optional<CommandState> ownCommandState(int number) const;
   bool createSystemTimer(QTimer& timer, const char* caption);
@@ -184,6 +187,8 @@ class MainWindow : public QMainWindow, public Host, public EditorFrame {
   QTimer timer1_;
   QTimer timer2_;
   bool inEngineTick_ = false;  // inside the handler of timer 2
+  bool timersMade_ = false;    // set-up started both timers once
+  bool closing_ = false;       // closeEvent asks the children: no ticks meanwhile
   QMdiArea* mdi_ = nullptr;
   QMenu* windowMenu_ = nullptr;
   QHash<int, QAction*> actions_;

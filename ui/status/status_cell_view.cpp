@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <algorithm>
+#include <cstring>
 
 #include "simulation/simulation.h"
 #include "ui/platform/pictures.h"
@@ -41,6 +43,44 @@ const QCursor& Cursor(int which) {
   return cursors[which];
 }
 
+// The display's ground and the strip of glyphs as opaque images at the
+// screen's pixel ratio, shared by every cell. copyable: whole pixels per
+// point and no transparency, so that drawing a glyph is copying its pixels.
+struct DisplayArt {
+  QImage ground, strip;
+  int ratio = 1;
+  bool copyable = false;
+};
+
+bool Opaque(const QImage& image) {
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (qAlpha(image.pixel(x, y)) != 255) return false;
+  return true;
+}
+
+const DisplayArt& Art(qreal ratio) {
+  static DisplayArt art;
+  static qreal made = 0;
+  if (made != ratio) {
+    made = ratio;
+    const QImage ground = Picture(QStringLiteral("FondoDigitos"), kDisplay).toImage();
+    const QImage strip = Picture(QStringLiteral("Digitos"), kStrip).toImage();
+    art.ratio = static_cast<int>(ratio);
+    art.copyable = art.ratio == ratio && art.ratio >= 1 && Opaque(ground) && Opaque(strip) &&
+                   ground.size() == kDisplay * art.ratio && strip.size() == kStrip * art.ratio;
+    art.ground = ground.convertToFormat(QImage::Format_RGB32);
+    art.strip = strip.convertToFormat(QImage::Format_RGB32);
+  }
+  return art;
+}
+
+// Copies w × h pixels (of 4 bytes) from (sx, sy) of one image to (dx, dy) of another.
+void CopyPixels(const QImage& from, int sx, int sy, QImage& to, int dx, int dy, int w, int h) {
+  for (int row = 0; row < h; ++row)
+    std::memcpy(to.scanLine(dy + row) + 4 * dx, from.constScanLine(sy + row) + 4 * sx, 4 * static_cast<size_t>(w));
+}
+
 }  // namespace
 
 // StatusCell
@@ -56,9 +96,10 @@ StatusCell::StatusCell(CellSide side, int index, const CellSetting& setting, Ser
   setAttribute(Qt::WA_OpaquePaintEvent);
   setCursor(Cursor(0));
   const qreal ratio = devicePixelRatioF();
-  display_ = QPixmap(kDisplay * ratio);
+  display_ = QImage(kDisplay * ratio, QImage::Format_RGB32);
   display_.setDevicePixelRatio(ratio);
   display_.fill(Qt::black);
+  background_ = Picture(QStringLiteral("FondoStatus"), kBackground);
   for (int i = 0; i < 3; ++i) {
     auto* field = new QLineEdit(this);
     field->setGeometry(kFieldX[i], 5, 35, 23);
@@ -145,16 +186,30 @@ void StatusCell::moved(int which, int position) {
 }
 
 void StatusCell::drawDisplay(const DisplayDraw& draw) {
-  QPainter p(&display_);
-  if (draw.erase) p.drawPixmap(0, 0, Picture(QStringLiteral("FondoDigitos"), kDisplay));
-  const QPixmap strip = Picture(QStringLiteral("Digitos"), kStrip);
-  const qreal ratio = strip.devicePixelRatio();
-  for (const GlyphPlace& glyph : LayoutDigits(draw.text)) {
-    if (glyph.sourceX < 0) continue;
-    p.drawPixmap(QRectF(glyph.x, kGlyphTop - kDisplayTop, kGlyphWidth, kGlyphHeight), strip,
-                 QRectF(glyph.sourceX * ratio, 0, kGlyphWidth * ratio, kGlyphHeight * ratio));
+  const DisplayArt& art = Art(display_.devicePixelRatio());
+  const std::vector<GlyphPlace> glyphs = LayoutDigits(draw.text);
+  const int r = art.ratio;
+  const auto fits = [&](const GlyphPlace& g) {
+    return g.sourceX < 0 || (g.x >= 0 && g.x + kGlyphWidth <= kDisplay.width() && g.sourceX >= 0 &&
+                             g.sourceX + kGlyphWidth <= kStrip.width());
+  };
+  if (art.copyable && display_.size() == kDisplay * r && std::all_of(glyphs.begin(), glyphs.end(), fits)) {
+    if (draw.erase) CopyPixels(art.ground, 0, 0, display_, 0, 0, display_.width(), display_.height());
+    for (const GlyphPlace& glyph : glyphs)
+      if (glyph.sourceX >= 0)
+        CopyPixels(art.strip, glyph.sourceX * r, 0, display_, glyph.x * r, (kGlyphTop - kDisplayTop) * r,
+                   kGlyphWidth * r, kGlyphHeight * r);
+  } else {
+    QPainter p(&display_);
+    if (draw.erase) p.drawPixmap(0, 0, Picture(QStringLiteral("FondoDigitos"), kDisplay));
+    const QPixmap strip = Picture(QStringLiteral("Digitos"), kStrip);
+    const qreal ratio = strip.devicePixelRatio();
+    for (const GlyphPlace& glyph : glyphs) {
+      if (glyph.sourceX < 0) continue;
+      p.drawPixmap(QRectF(glyph.x, kGlyphTop - kDisplayTop, kGlyphWidth, kGlyphHeight), strip,
+                   QRectF(glyph.sourceX * ratio, 0, kGlyphWidth * ratio, kGlyphHeight * ratio));
+    }
   }
-  p.end();
   // Glyphs alone change only their band; the whole display after the ground was
   // painted. The display's last rows lie under the radios, which then need not
   // be drawn again on every change of a value.
@@ -164,10 +219,12 @@ void StatusCell::drawDisplay(const DisplayDraw& draw) {
     update(QRect(0, kGlyphTop, kDisplay.width(), kGlyphHeight));
 }
 
-void StatusCell::paintEvent(QPaintEvent*) {
+void StatusCell::paintEvent(QPaintEvent* event) {
   QPainter p(this);
-  p.drawPixmap(0, 0, Picture(QStringLiteral("FondoStatus"), kBackground));
-  p.drawPixmap(0, kDisplayTop, display_);
+  // A change of value repaints within the display alone, which covers the
+  // background there.
+  if (!QRect(QPoint(0, kDisplayTop), kDisplay).contains(event->rect())) p.drawPixmap(0, 0, background_);
+  p.drawImage(0, kDisplayTop, display_);
 }
 
 // The operand fields show the selectors' choice and take no typing.

@@ -7,6 +7,7 @@
 // positions below are client coordinates.
 #pragma once
 
+#include <QImage>
 #include <QPixmap>
 #include <QWidget>
 #include <array>
@@ -38,7 +39,7 @@ class StatusCell : public QWidget {
   void applyFont(const QFont& font);
 
   // The display's pixels (163 × 35), as drawn at (0, 30).
-  const QPixmap& displayPixmap() const { return display_; }
+  QPixmap displayPixmap() const { return QPixmap::fromImage(display_); }
   QLineEdit* field(int which) const { return fields_[static_cast<size_t>(which)]; }
   QScrollBar* selector(int which) const { return bars_[static_cast<size_t>(which)]; }
   QRadioButton* radio(DisplayFormat format) const;
@@ -66,7 +67,12 @@ class StatusCell : public QWidget {
   void moved(int which, int position);
 
   int index_;
-  QPixmap display_;
+  // The display keeps what was drawn on it: glyphs are drawn over the older
+  // ones and the ground only when asked. An image, drawn into by copying the
+  // strip's rows, since a painter opened on every change of 50 cells at every
+  // tick cost more than all the rest of the window's work.
+  QImage display_;
+  QPixmap background_;
   std::array<QLineEdit*, 3> fields_{};
   std::array<QScrollBar*, 3> bars_{};
   std::array<QRadioButton*, 3> radios_{};

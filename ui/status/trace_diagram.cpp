@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStaticText>
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -107,6 +108,44 @@ void TraceDiagram::sampled() {
   if (static_cast<int64_t>(std::floor(recorder_.NextTick() * pixelsPerTick_)) != paintedColumn_) update();
 }
 
+void TraceDiagram::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::FontChange) texts_.clear();
+  QWidget::changeEvent(event);
+}
+
+const TraceDiagram::LaidText& TraceDiagram::laidOut(const QString& text) const {
+  auto it = texts_.constFind(text);
+  if (it != texts_.constEnd()) return *it;
+  if (texts_.size() >= kMaxTexts) texts_.clear();
+  QStaticText laid(text);
+  laid.setTextFormat(Qt::PlainText);
+  laid.prepare(QTransform(), font());
+  QImage image((laid.size() * textRatio_).toSize() + QSize(1, 1), QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(textRatio_);
+  image.fill(Qt::transparent);
+  QPainter ip(&image);
+  ip.setFont(font());
+  ip.setPen(Qt::black);
+  ip.drawStaticText(QPointF(0, 0), laid);
+  ip.end();
+  return *texts_.insert(text, {image, QFontMetrics(font()).horizontalAdvance(text)});
+}
+
+void TraceDiagram::drawText(QPainter& p, const QRectF& rect, Qt::Alignment align, const QString& text) const {
+  const QImage& laid = laidOut(text).image;
+  const QSizeF size = laid.deviceIndependentSize();
+  // A text wider or taller than its rectangle is clipped to it, as drawText does.
+  if (size.width() > rect.width() || size.height() > rect.height()) {
+    p.drawText(rect, static_cast<int>(align | Qt::AlignVCenter), text);
+    return;
+  }
+  double x = rect.left() + (rect.width() - size.width()) / 2;
+  if (align & Qt::AlignLeft) x = rect.left();
+  if (align & Qt::AlignRight) x = rect.right() - size.width();
+  // On whole pixels: the glyphs' cached images are then drawn as they are.
+  p.drawImage(QPointF(std::round(x), std::round(rect.top() + (rect.height() - size.height()) / 2)), laid);
+}
+
 void TraceDiagram::paintEvent(QPaintEvent*) {
   paintedColumn_ = static_cast<int64_t>(std::floor(viewEnd() * pixelsPerTick_));
   QPainter p(this);
@@ -114,6 +153,11 @@ void TraceDiagram::paintEvent(QPaintEvent*) {
 }
 
 void TraceDiagram::paint(QPainter& p) const {
+  // On a screen of another pixel ratio every text is drawn anew.
+  if (devicePixelRatioF() != textRatio_) {
+    texts_.clear();
+    textRatio_ = devicePixelRatioF();
+  }
   p.fillRect(rect(), Qt::white);
   p.setFont(font());
   const int lanes = recorder_.LaneCount();
@@ -141,18 +185,25 @@ void TraceDiagram::paintAxis(QPainter& p, int top) const {
   const int step = TraceAxisStepMs(pixelsPerMs);
   const int64_t startMs = int64_t{viewStart()} * kTraceTickMs;
   const int64_t endMs = startMs + static_cast<int64_t>(plotWidth() / pixelsPerMs);
-  p.setPen(Qt::black);
-  p.drawLine(left, top, right, top);
-  const QFontMetrics metrics(font());
+  // The grid, the axis and its marks as filled rectangles, one colour at a
+  // time: the cheapest lines the raster engine draws.
+  std::vector<QRect> grid, marks{QRect(left, top, right - left + 1, 1)};
+  std::vector<std::pair<int, int64_t>> labels;
   for (int64_t ms = (startMs + step - 1) / step * step; ms <= endMs; ms += step) {
     const int x = left + static_cast<int>(std::lround((ms - startMs) * pixelsPerMs));
-    p.setPen(kGrid);
-    p.drawLine(x, TraceLayout::kTop, x, top - 1);
-    p.setPen(Qt::black);
-    p.drawLine(x, top, x, top + 4);
+    grid.push_back(QRect(x, TraceLayout::kTop, 1, top - TraceLayout::kTop));
+    marks.push_back(QRect(x, top, 1, 5));
+    labels.push_back({x, ms});
+  }
+  for (const QRect& r : grid) p.fillRect(r, kGrid);
+  for (const QRect& r : marks) p.fillRect(r, Qt::black);
+  p.setPen(Qt::black);
+  const QFontMetrics metrics(font());
+  for (const auto& [x, ms] : labels) {
+    // Centred on its mark, its baseline 17 pixels below the axis.
     const QString label = TimeText(ms);
-    const int w = metrics.horizontalAdvance(label);
-    p.drawText(x - w / 2, top + 17, label);
+    const LaidText& laid = laidOut(label);
+    p.drawImage(QPointF(x - laid.advance / 2, top + 17 - metrics.ascent()), laid.image);
   }
 }
 
@@ -165,11 +216,10 @@ void TraceDiagram::paintLane(QPainter& p, int lane, uint32_t from, uint32_t to) 
   const QRect label(0, top, TraceLayout::kLabelWidth - 4, h);
   if (lane == selected_) p.fillRect(label, kSelected);
   p.setPen(Qt::black);
-  p.drawText(label.adjusted(8, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
-             QString::fromStdString(TraceOperandName(ref)));
+  drawText(p, QRectF(label.adjusted(8, 0, 0, 0)), Qt::AlignLeft, QString::fromStdString(TraceOperandName(ref)));
   if (cursor_ && *cursor_ >= recorder_.FirstTick() && *cursor_ < recorder_.NextTick())
-    p.drawText(label.adjusted(0, 0, -4, 0), Qt::AlignVCenter | Qt::AlignRight,
-               QString::fromStdString(TraceValueText(ref, recorder_.ValueAt(lane, *cursor_))));
+    drawText(p, QRectF(label.adjusted(0, 0, -4, 0)), Qt::AlignRight,
+             QString::fromStdString(TraceValueText(ref, recorder_.ValueAt(lane, *cursor_))));
   if (from >= to) return;
 
   p.save();
@@ -178,7 +228,6 @@ void TraceDiagram::paintLane(QPainter& p, int lane, uint32_t from, uint32_t to) 
   const int yTop = top + TraceLayout::kWordInset, yBottom = top + h - TraceLayout::kWordInset;
   std::vector<QRect> bits;
   int level = -1;  // the y of the bit's line so far, -1 before it starts
-  const QFontMetrics metrics(font());
   for (const TraceSegment& s : TraceLaneSegments(recorder_, lane, from, to, xOfTick(from), pixelsPerTick_)) {
     const double x0 = std::round(s.x0), x1 = std::round(s.x1);
     switch (s.kind) {
@@ -200,14 +249,18 @@ void TraceDiagram::paintLane(QPainter& p, int lane, uint32_t from, uint32_t to) 
         level = -1;
         break;
       case TraceSegment::Band:
-        p.setPen(kInk);
-        p.setBrush(kBandFill);
-        p.drawRect(QRectF(x0, yTop, x1 - x0, yBottom - yTop));
+      {
+        // The outline and the inside as two filled rectangles, the pixels a
+        // one-pixel pen's rectangle covers, at a fraction of its cost.
+        const QRect outline(static_cast<int>(x0), yTop, static_cast<int>(x1 - x0) + 1, yBottom - yTop + 1);
+        p.fillRect(outline, kInk);
+        if (outline.width() > 2) p.fillRect(outline.adjusted(1, 1, -1, -1), kBandFill);
         p.setPen(Qt::black);
         for (const TraceSegment::Mark& mark : s.marks)
-          p.drawText(QRectF(mark.x - 40, yTop, 80, yBottom - yTop), Qt::AlignCenter,
-                     QString::fromStdString(mark.text));
+          drawText(p, QRectF(mark.x - 40, yTop, 80, yBottom - yTop), Qt::AlignHCenter,
+                   QString::fromStdString(mark.text));
         break;
+      }
       case TraceSegment::Word: {
         const double slant = std::min(3.0, (x1 - x0) / 2);
         const QPointF shape[] = {{x0, double(mid)},      {x0 + slant, double(yTop)},
@@ -217,9 +270,9 @@ void TraceDiagram::paintLane(QPainter& p, int lane, uint32_t from, uint32_t to) 
         p.setBrush(kWordFill);
         p.drawPolygon(shape, 6);
         const QString text = QString::fromStdString(s.label);
-        if (!text.isEmpty() && metrics.horizontalAdvance(text) + 6 <= x1 - x0) {
+        if (!text.isEmpty() && laidOut(text).advance + 6 <= x1 - x0) {
           p.setPen(Qt::black);
-          p.drawText(QRectF(x0, yTop, x1 - x0, yBottom - yTop), Qt::AlignCenter, text);
+          drawText(p, QRectF(x0, yTop, x1 - x0, yBottom - yTop), Qt::AlignHCenter, text);
         }
         break;
       }

@@ -8,6 +8,7 @@
 // then show every lane's value at that tick.
 #pragma once
 
+#include <QHash>
 #include <QImage>
 #include <QWidget>
 #include <cstdint>
@@ -69,6 +70,7 @@ class TraceDiagram : public QWidget {
   void laneSelected(int lane);
 
  protected:
+  void changeEvent(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
@@ -79,6 +81,18 @@ class TraceDiagram : public QWidget {
   void paintAxis(QPainter& p, int top) const;
   void placeCursor(double x);
   int plotWidth() const;
+  // A text in the widget's font and black, drawn once into an image, and its
+  // advance (QFontMetrics::horizontalAdvance).
+  struct LaidText {
+    QImage image;
+    int advance = 0;
+  };
+  // The text's LaidText, from texts_.
+  const LaidText& laidOut(const QString& text) const;
+  // Draws a text centred in (or, with Qt::AlignLeft or Qt::AlignRight, against
+  // the side of) a rectangle, as drawText with those flags does, from a laid-out
+  // image kept from paint to paint.
+  void drawText(QPainter& p, const QRectF& rect, Qt::Alignment align, const QString& text) const;
 
   const TraceRecorder& recorder_;
   double pixelsPerTick_ = kDefaultPixelsPerTick;
@@ -87,6 +101,12 @@ class TraceDiagram : public QWidget {
   std::optional<uint32_t> cursor_;
   int64_t paintedColumn_ = -1;  // the newest tick's pixel column when last painted
   int selected_ = -1;
+  // Laying out and drawing texts glyph by glyph was most of a repaint's cost,
+  // and the same names, times and values come back tick after tick: their
+  // images by text, dropped when the font changes or once there are kMaxTexts.
+  static constexpr int kMaxTexts = 2048;
+  mutable QHash<QString, LaidText> texts_;
+  mutable qreal textRatio_ = 1;  // the device pixel ratio of texts_
 };
 
 }  // namespace orvex

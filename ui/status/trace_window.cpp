@@ -257,6 +257,7 @@ TraceCommands::TraceCommands(Simulation& simulation, QMdiArea& mdi, Services& se
 
 TraceCommands::~TraceCommands() {
   simulation_.SetTickObserver(nullptr);
+  simulation_.SetTraceRecording(false);
   recorder_.SetListener(nullptr);
   // The window must not outlive the recorder it draws.
   if (window_) {
@@ -283,6 +284,7 @@ void TraceCommands::open() {
   }
   const ProfileFile& profile = profile_;
   recorder_.Start(ReadTraceOperands(profile));
+  simulation_.SetTraceRecording(true);
   auto* window = new TraceWindow(recorder_, services_);
   mdi_.addSubWindow(window);
   window->setGeometry(profile.GetInt(kTraceSection, "DiagramaX", kDefaultPlace.x()),
@@ -311,6 +313,7 @@ void TraceCommands::closing() {
   }
   recorder_.Stop();
   recorder_.SetListener(nullptr);
+  simulation_.SetTraceRecording(false);
 }
 
 }  // namespace orvex
