@@ -19,7 +19,7 @@ struct BenchBlock {
   const char* text;
 };
 
-// A generated program (bench/interpreter_bench_program.inc): its blocks, OB 1
+// A generated program (interpreter_bench_program.inc, in the build tree): its blocks, OB 1
 // first, and its compiled form. statementsPerScan counts the statements of the
 // called blocks too.
 struct BenchProgram {
