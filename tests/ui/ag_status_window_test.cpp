@@ -6,6 +6,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 
+#include "gui_test_class.h"
 #include "status/ui/force_dialog.h"
 #include "status_fixture.h"
 
@@ -235,10 +236,7 @@ class AgStatusWindowTest : public QObject {
   }
 };
 
-int RunAgStatusWindowTests(int argc, char** argv) {
-  AgStatusWindowTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+ORVEX_GUI_TEST(AgStatusWindowTest);
 
 }  // namespace orvex::test
 

@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <QStandardPaths>
 
+#include "gui_test_class.h"
 #include "blocks/block_file.h"
 #include "blocks/ui/block_text_edit.h"
 #include "blocks/ui/create_db_dialog.h"
@@ -328,10 +329,7 @@ class BlockDialogsTest : public QObject {
   }
 };
 
-int RunBlockDialogsTests(int argc, char** argv) {
-  BlockDialogsTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+ORVEX_GUI_TEST(BlockDialogsTest);
 
 }  // namespace orvex::test
 

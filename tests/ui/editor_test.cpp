@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 
+#include "gui_test_class.h"
 #include "blocks/block_file.h"
 #include "blocks/ui/block_text_edit.h"
 #include "blocks/ui/editor_commands.h"
@@ -379,10 +380,7 @@ class EditorTest : public QObject {
   }
 };
 
-int RunEditorTests(int argc, char** argv) {
-  EditorTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+ORVEX_GUI_TEST(EditorTest);
 
 }  // namespace orvex::test
 

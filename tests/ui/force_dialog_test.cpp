@@ -6,6 +6,7 @@
 #include <QRadioButton>
 
 #include "gui_fixture.h"
+#include "gui_test_class.h"
 #include "status/ui/force_dialog.h"
 
 namespace orvex::test {
@@ -139,10 +140,7 @@ class ForceDialogTest : public QObject {
   }
 };
 
-int RunForceDialogTests(int argc, char** argv) {
-  ForceDialogTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+ORVEX_GUI_TEST(ForceDialogTest);
 
 }  // namespace orvex::test
 

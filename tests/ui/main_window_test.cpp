@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 
+#include "gui_test_class.h"
 #include "platform/host.h"
 #include "gui_fixture.h"
 #include "platform/ui/commands.h"
@@ -458,10 +459,7 @@ class MainWindowTest : public QObject {
   }
 };
 
-int RunMainWindowTests(int argc, char** argv) {
-  MainWindowTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+ORVEX_GUI_TEST(MainWindowTest);
 
 }  // namespace orvex::test
 

@@ -3,6 +3,7 @@
 // panels, closing the window.
 #include <QScrollBar>
 
+#include "gui_test_class.h"
 #include "platform/host.h"
 #include "gui_fixture.h"
 #include "rack/ui/analog_panels.h"
@@ -406,10 +407,7 @@ class RackWindowTest : public QObject {
   }
 };
 
-int RunRackWindowTests(int argc, char** argv) {
-  RackWindowTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+ORVEX_GUI_TEST(RackWindowTest);
 
 }  // namespace orvex::test
 

@@ -4,6 +4,7 @@
 #include <QDBusConnectionInterface>
 #include <QScrollBar>
 
+#include "gui_test_class.h"
 #include "exchange/common/real6.h"
 #include "exchange/msg/quillon.h"
 #include "shell/ui/server_commands.h"
@@ -160,10 +161,7 @@ class ServerTest : public QObject {
   }
 };
 
-int RunServerTests(int argc, char** argv) {
-  ServerTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+ORVEX_GUI_TEST(ServerTest);
 
 }  // namespace orvex::test
 

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "gui_test_class.h"
 #include "platform/host.h"
 #include "platform/ui/services.h"
 #include "platform/ui/spanish_locale.h"
@@ -153,10 +154,7 @@ class ServicesTest : public QObject {
 
 }  // namespace
 
-int RunServicesTests(int argc, char** argv) {
-  ServicesTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+ORVEX_GUI_TEST(ServicesTest);
 
 }  // namespace orvex::test
 

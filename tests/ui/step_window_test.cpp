@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "gui_test_class.h"
 #include "engine/ui/step_commands.h"
 #include "engine/ui/step_window.h"
 #include "gui_fixture.h"
@@ -241,10 +242,7 @@ class StepWindowTest : public QObject {
   }
 };
 
-int RunStepWindowTests(int argc, char** argv) {
-  StepWindowTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+ORVEX_GUI_TEST(StepWindowTest);
 
 }  // namespace orvex::test
 

@@ -7,6 +7,7 @@
 #include <QMdiSubWindow>
 
 #include "gui_fixture.h"
+#include "gui_test_class.h"
 #include "platform/file_service.h"
 #include "platform/ui/commands.h"
 #include "status/trace_export.h"
@@ -256,10 +257,7 @@ class TraceWindowTest : public QObject {
   }
 };
 
-int RunTraceWindowTests(int argc, char** argv) {
-  TraceWindowTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+ORVEX_GUI_TEST(TraceWindowTest);
 
 }  // namespace orvex::test
 
