@@ -13,7 +13,6 @@ namespace orvex {
 
 struct PassContext;
 
-inline bool HasArea(const Code& c) { return c.area != Area::Absent; }
 inline bool HasBothTokens(const Code& c) { return c.area != Area::Absent && c.hasAddress; }
 inline bool HasNoTokens(const Code& c) { return c.area == Area::Absent && !c.hasAddress; }
 // A statement with exactly one operand token (in the area field).

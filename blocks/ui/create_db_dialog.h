@@ -22,7 +22,6 @@ class CreateDbDialog : public QDialog {
 
   int wordCount() const { return wordCount_; }
   int defaultValue() const { return defaultValue_; }
-  int errorFlag() const { return error_; }
   // Button 401.
   void accept() override;
 
