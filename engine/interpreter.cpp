@@ -43,7 +43,7 @@ inline void Read(PlcMemory& m, const BlockRecord& block, int line) {
 #define ORVEX_CASE_Timer(id) ORVEX_CASE_EXEC(id)
 #define ORVEX_CASE_Word(id) ORVEX_CASE_EXEC(id)
 #define ORVEX_CASE_Flow(id) ORVEX_CASE_EXEC(id)
-#define ORVEX_CASE_Check(id) ORVEX_CASE_EXEC(id)
+#define ORVEX_CASE_Misc(id) ORVEX_CASE_EXEC(id)
 
 // The common families go first, through compares: on a program that mixes them
 // in no regular order, conditional branches are predicted much better than the
@@ -75,7 +75,7 @@ inline void Dispatch(PassContext& e, const Code& c) {
 #undef ORVEX_CASE_Timer
 #undef ORVEX_CASE_Word
 #undef ORVEX_CASE_Flow
-#undef ORVEX_CASE_Check
+#undef ORVEX_CASE_Misc
 
 // A block that has run out of lines returns to its caller, and so on up the
 // call stack; the main block's end is left to the caller.
