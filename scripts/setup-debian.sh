@@ -6,7 +6,8 @@ packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
   dbus dbus-x11 xvfb xauth fonts-dejavu-core locales
   gtkwave librsvg2-bin clang libclang-rt-14-dev poppler-utils
   python3-dbus python3-gi libglib2.0-bin systemd
-  libmodbus-dev python3-pymodbus mbpoll)
+  libmodbus-dev python3-pymodbus mbpoll
+  gcovr)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
