@@ -43,7 +43,7 @@ struct PassContext {
   static constexpr int64_t kStatementsPerReport = 100;
 };
 
-void RunPass(PassContext& engine, Host& host);
+void RunPass(PassContext& pass, Host& host);
 
 // Makes line n of block the current statement: copies its breakpoint flag to
 // CurrentBreak and sets ErrorCode 12 for a comment that does not begin with ";".

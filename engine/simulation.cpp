@@ -81,8 +81,8 @@ void Simulation::EngineTick() {
     // A tick that arrives while a pass shows a message box only stops.
     if (!mem_.stepHalt && passDepth_ == 0) {
       PassGuard guard(passDepth_);
-      engine_.store = store_.get();
-      RunPass(engine_, host_);
+      pass_.store = store_.get();
+      RunPass(pass_, host_);
       mem_.stepExecuted = true;
     }
     if (mem_.rackOpen) rack_.WriteAnalogInputs(slots_, mem_);
@@ -134,7 +134,7 @@ bool Simulation::LoadProgram() {
   mem_.currentBlock = nullptr;
   DropStore();
   store_ = std::make_unique<BlockStore>();
-  engine_.store = store_.get();
+  pass_.store = store_.get();
   if (autoMinimize_) host_.MinimizeEditors();
   for (const EditorText& editor : host_.EditorTexts())
     host_.SetEditorText(editor.fileName,
@@ -201,8 +201,8 @@ void Simulation::StartRun() {
       mem_.currentBlock = ob21;
       mem_.resumeLine = 1;
       PassGuard guard(passDepth_);
-      engine_.store = store_.get();
-      RunPass(engine_, host_);
+      pass_.store = store_.get();
+      RunPass(pass_, host_);
       mem_.callStack.clear();
     }
     // The pass above may have shown a box whose ticks switched everything off.
@@ -236,7 +236,7 @@ void Simulation::DropStore() {
     retiredStore_ = std::move(store_);
   else
     store_.reset();
-  engine_.store = nullptr;
+  pass_.store = nullptr;
 }
 
 void Simulation::ToggleStepMode() {
