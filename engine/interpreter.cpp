@@ -47,8 +47,7 @@ inline void Read(PlcMemory& m, const BlockRecord& block, int line) {
 
 // The common families go first, through compares: on a program that mixes them
 // in no regular order, conditional branches are predicted much better than the
-// switch's jump through its table (bench/interpreter_bench: about 1.3 times the
-// statements per second of a switch over every statement).
+// switch's jump through its table (bench/NOTES.md).
 inline void Dispatch(PassContext& e, const Code& c) {
   if (InFamily<Family::BitLogic>(c.op)) return bit::Run(e.mem, c);
   if (c.op == Op::L) return word::RunLoad(e.mem, c);
@@ -230,9 +229,7 @@ void RunPass(PassContext& e, Host& host) {
     // Only jumps, calls, block ends and statements on formal operands move the
     // line or the block; for every other statement the loop does not read them
     // back. The read-back waits for the statement's stores, and a data-word
-    // store finds its address late (bench/runaway_pass_bench,
-    // BM_RunawayOverDataBlocks: 130M statements/s with the read-back on every
-    // statement, 246-251M without).
+    // store finds its address late (bench/NOTES.md).
     const bool mayMove = InFamily<Family::Flow>(c.op) || c.op == Op::Formal;
     const bool straightOn = m.errorCode == kErrNone && next <= count &&
                             (!mayMove || (m.currentLine == next && m.currentBlock == block));
