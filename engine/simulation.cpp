@@ -277,12 +277,8 @@ StepView Simulation::RefreshStepView() {
     const StatementLine* line =
         mem_.resumeLine >= 1 && mem_.resumeLine <= block->LineCount() ? &block->Line(mem_.resumeLine) : nullptr;
     if (line && line->operation) {
-      // Appended piece by piece: g++ 12 reports a false -Wrestrict on a chain of +.
-      view.statement = *line->operation;
-      view.statement += "  ";
-      view.statement += line->operandArea.value_or("");
-      view.statement += "  ";
-      view.statement += line->operandAddress.value_or("");
+      view.statement = *line->operation + "  " + line->operandArea.value_or("") + "  " +
+                       line->operandAddress.value_or("");
     } else {
       view.statement.assign(1, ' ');
     }
