@@ -26,6 +26,7 @@ class CreateDbDialog : public QDialog {
   void accept() override;
 
  private:
+  bool readNumberField(const QLineEdit* field, int low, int high, int& value);
   void wordCountEdited();
   void defaultValueEdited();
   void scrolled(int position);
