@@ -71,11 +71,7 @@ if(ORVEX_BENCH)
   # The whole program with the rack and a status window of 50 cells.
   add_executable(status_cpu_bench bench/ui/status_cpu_bench.cpp)
   target_link_libraries(status_cpu_bench PRIVATE orvex_shell_ui benchmark::benchmark)
-endif()
-
-# The editor's speed on a long block: opening it and typing into it.
-if(ORVEX_BENCH)
-  find_package(benchmark REQUIRED)
+  # The editor's speed on a long block: opening it and typing into it.
   add_executable(editor_bench bench/ui/editor_bench.cpp)
   target_link_libraries(editor_bench PRIVATE orvex_blocks_ui benchmark::benchmark)
 endif()

@@ -173,8 +173,7 @@ void RunPass(PassContext& e, Host& host) {
   const StraightCode* straight = block->StraightLines();
   int line = m.currentLine;  // m.currentLine at the top of the loop
   for (;;) {
-    // A line outside the block (an empty block, or a position that no longer
-    // exists) reads as a line without mnemonic.
+    // A line outside the block reads as kEmptyLine.
     const bool inBlock = static_cast<unsigned>(line - 1) < static_cast<unsigned>(count);
     if (inBlock && straight[line - 1].run >= kShortestRun && e.straightRuns && !m.stepMode && !m.stepHalt &&
         !m.indirectPending && m.errorCode == kErrNone && executed < budget) {

@@ -1,6 +1,4 @@
 // Bit logic and nesting: queries, brackets, assignments, set and reset.
-// Included by the interpreter's dispatch; each Exec function runs one decoded
-// statement against the memory and sets errorCode on failure.
 //
 // A logic string starts with a first query (FirstQuery 1), whose bit replaces Rlo;
 // later queries combine with Rlo. =, S and R end the string. Brackets and the

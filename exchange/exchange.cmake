@@ -46,6 +46,8 @@ target_link_libraries(orvex-items PRIVATE quillon)
 set_target_properties(orvex-items PROPERTIES INSTALL_RPATH "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}")
 install(TARGETS orvex-items RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
+# The names each library exports: the item operations with the library's
+# suffix, and its own calls.
 set(ORVEX_ITEM_STEMS INITCLIENT SETUPCLIENT DONECLIENT POKECLIENT INITSERVER SETUPSERVER
   DONESERVER ITEMSCOUNT ADDNAMEITEM GETNAMEITEM SETNAMEITEM GETVALUEITEM SETVALUEITEM
   GETREGSTATUS)
