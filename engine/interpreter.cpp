@@ -113,8 +113,14 @@ std::string StatementText(const BlockRecord& block, int line) {
 
 ErrorReport BuildErrorReport(const BlockRecord& block, int line, int errorNumber) {
   ErrorReport report;
-  report.caption = "Error " + std::to_string(errorNumber) + " en línea nº: " + std::to_string(line) +
-                   " del módulo " + BlockTypeName(block.Type()) + std::to_string(block.Number());
+  std::string& caption = report.caption;
+  caption = "Error ";
+  caption += std::to_string(errorNumber);
+  caption += " en línea nº: ";
+  caption += std::to_string(line);
+  caption += " del módulo ";
+  caption += BlockTypeName(block.Type());
+  caption += std::to_string(block.Number());
   std::string text = Cp1252ToUtf8(StatementText(block, line));
   // A NUL typed into a line would end the message where it stands.
   std::replace(text.begin(), text.end(), '\0', ' ');
