@@ -1,7 +1,7 @@
 # The desktop program: the Qt windows and dialogs of every subsystem (the ui/
 # folders), as a ladder of layers like the core's: the platform's services and
 # pictures at the bottom, each subsystem's windows on it, the main window on top.
-# The program orvex, its installation and its tests.
+# The program orvex and its installation (its tests are in tests/CMakeLists.txt).
 
 find_package(Qt6 6.2 REQUIRED COMPONENTS Widgets Svg PrintSupport DBus Test)
 
@@ -71,32 +71,7 @@ if(ORVEX_BENCH)
   # The whole program with the rack and a status window of 50 cells.
   add_executable(status_cpu_bench bench/ui/status_cpu_bench.cpp)
   target_link_libraries(status_cpu_bench PRIVATE orvex_shell_ui benchmark::benchmark)
-endif()
-
-# GUI tests: Qt Test on the offscreen platform, dialogs and message boxes scripted.
-if(ORVEX_TESTS)
-file(GLOB ORVEX_GUI_TESTS CONFIGURE_DEPENDS tests/ui/*.cpp tests/ui/*.h)
-add_executable(orvex_gui_tests ${ORVEX_GUI_TESTS})
-target_include_directories(orvex_gui_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
-target_link_libraries(orvex_gui_tests PRIVATE orvex_shell_ui Qt6::Test ${ORVEX_ITEM_LIBRARIES})
-target_compile_definitions(orvex_gui_tests PRIVATE ORVEX_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-# The controller menus' tests run the virtual controller as a process.
-target_compile_definitions(orvex_gui_tests PRIVATE ORVEX_PLC_PATH="$<TARGET_FILE:orvex-plc>")
-add_dependencies(orvex_gui_tests orvex-plc)
-add_test(NAME orvex_gui_tests COMMAND orvex_gui_tests)
-set_tests_properties(orvex_gui_tests PROPERTIES
-  ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${CMAKE_CURRENT_BINARY_DIR}/tests/ui-config;ORVEX_ITEMS_SHM=gui-tests"
-  TIMEOUT 120)
-endif()
-
-# --help needs no display.
-add_test(NAME orvex_help
-  COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:orvex> "-DEXPECT=--ini <FICHERO>.*--program <FICHERO>"
-    -P ${CMAKE_CURRENT_SOURCE_DIR}/tests/scripts/help_option.cmake)
-
-# The editor's speed on a long block: opening it and typing into it.
-if(ORVEX_BENCH)
-  find_package(benchmark REQUIRED)
+  # The editor's speed on a long block: opening it and typing into it.
   add_executable(editor_bench bench/ui/editor_bench.cpp)
   target_link_libraries(editor_bench PRIVATE orvex_blocks_ui benchmark::benchmark)
 endif()

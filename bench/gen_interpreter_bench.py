@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes bench/interpreter_bench_program.inc: the statement lists of the
+"""Writes interpreter_bench_program.inc: the statement lists of the
 interpreter benchmark and the same statements as plain C++ (one ReferenceScan
 per program).
 
@@ -24,12 +24,17 @@ words, and after every statement a compiler barrier makes its effect happen:
 the accumulators and the result of logic operation are in registers and every
 load and store of the image areas, the flags and the data words is done.
 
-    python3 bench/gen_interpreter_bench.py  # rewrites the .inc beside this script
+    python3 bench/gen_interpreter_bench.py OUTPUT.inc
+
+The build runs it into the build tree (bench/programs.cmake); the output
+depends on nothing but this script, byte for byte, so every build benchmarks
+the same programs.
 """
 
 import os
 import re
 import random
+import sys
 
 SEED = 20240611
 MIN_LINES = 1200
@@ -650,10 +655,15 @@ def main():
 
     out.append("\ninline const BenchProgram kBenchPrograms[] = {\n%s\n};\n\n}  // namespace orvex::bench\n"
                % "\n".join(table))
-    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "interpreter_bench_program.inc")
-    with open(path, "w", newline="\n") as f:
+    if len(sys.argv) != 2:
+        sys.exit("usage: gen_interpreter_bench.py OUTPUT.inc")
+    path = sys.argv[1]
+    # Written beside and renamed, so that a build stopped halfway leaves no
+    # truncated file that looks up to date.
+    partial = path + ".part"
+    with open(partial, "w", newline="\n") as f:
         f.write("".join(out))
-    print("%d programs written to %s" % (len(table), path))
+    os.replace(partial, path)
 
 
 if __name__ == "__main__":

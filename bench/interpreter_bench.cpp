@@ -1,6 +1,6 @@
 // Statements per second of the interpreter on generated programs, scan after scan
 // through RunPass, against the same statements compiled as plain C++
-// (bench/interpreter_bench_program.inc, written by bench/gen_interpreter_bench.py):
+// (interpreter_bench_program.inc, which bench/gen_interpreter_bench.py writes into the build tree):
 // the 1,206-statement mix, the same kinds of statements to 10,000, and one
 // program per family. Each program has two compiled forms: "compiled" as the
 // compiler likes it (it drops overwritten loads and calls out of line for data

@@ -19,10 +19,10 @@ struct BenchBlock {
   const char* text;
 };
 
-// A generated program (bench/interpreter_bench_program.inc): its blocks, OB 1
-// first, and its compiled forms: reference as the compiler likes it, fair with
-// the registers in locals and every statement's memory effects done.
-// statementsPerScan counts the statements of the called blocks too.
+// A generated program (interpreter_bench_program.inc, in the build tree): its
+// blocks, OB 1 first, and its compiled forms: reference as the compiler likes
+// it, fair with the registers in locals and every statement's memory effects
+// done. statementsPerScan counts the statements of the called blocks too.
 struct BenchProgram {
   const char* name;
   int lines;

@@ -1,24 +1,35 @@
 #include "blocks/block_store.h"
 
+#include <iterator>
+
 #include "blocks/decode.h"
 
 namespace orvex {
 
+namespace {
+
+// The block types in the order of the store's slots, with their names and
+// their columns in the directory, which lists no SBs.
+struct BlockType {
+  char letter;
+  const char* name;
+  int column;
+};
+constexpr BlockType kBlockTypes[] = {
+    {'O', "OB", 0}, {'P', "PB", 1}, {'F', "FB", 2}, {'S', "SB", -1}, {'D', "DB", 3}};
+
+// The type's index in kBlockTypes, its slot in the store; -1 for other letters.
+int TypeIndex(char letter) {
+  for (int i = 0; i < static_cast<int>(std::size(kBlockTypes)); ++i)
+    if (kBlockTypes[i].letter == letter) return i;
+  return -1;
+}
+
+}  // namespace
+
 std::string BlockTypeName(char typeLetter) {
-  switch (typeLetter) {
-    case 'O':
-      return "OB";
-    case 'P':
-      return "PB";
-    case 'F':
-      return "FB";
-    case 'S':
-      return "SB";
-    case 'D':
-      return "DB";
-    default:
-      return {};
-  }
+  const int i = TypeIndex(typeLetter);
+  return i < 0 ? std::string() : kBlockTypes[i].name;
 }
 
 BlockRecord::BlockRecord(char type, int16_t number, std::vector<StatementLine> lines)
@@ -44,18 +55,8 @@ void BlockRecord::SetBreakpoint(int n, bool flag) {
 }
 
 int BlockDirectory::ColumnOf(char typeLetter) {
-  switch (typeLetter) {
-    case 'O':
-      return 0;
-    case 'P':
-      return 1;
-    case 'F':
-      return 2;
-    case 'D':
-      return 3;
-    default:
-      return -1;
-  }
+  const int i = TypeIndex(typeLetter);
+  return i < 0 ? -1 : kBlockTypes[i].column;
 }
 
 void BlockDirectory::Clear() {
@@ -75,22 +76,7 @@ void BlockDirectory::Add(char typeLetter, int16_t number) {
 
 BlockStore::BlockStore() { directory_.Clear(); }
 
-int BlockStore::Slot(char type) {
-  switch (type) {
-    case 'O':
-      return 0;
-    case 'P':
-      return 1;
-    case 'F':
-      return 2;
-    case 'S':
-      return 3;
-    case 'D':
-      return 4;
-    default:
-      return -1;
-  }
-}
+int BlockStore::Slot(char type) { return TypeIndex(type); }
 
 const BlockRecord& BlockStore::Register(std::unique_ptr<BlockRecord> record) {
   const char type = record->Type();

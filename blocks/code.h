@@ -13,7 +13,7 @@
 
 namespace orvex {
 
-enum class Family : uint8_t { None, BitLogic, Load, Transfer, Timer, Word, Flow, Check };
+enum class Family : uint8_t { None, BitLogic, Load, Transfer, Timer, Word, Flow, Misc };
 
 enum class Op : uint8_t {
   None,     // no mnemonic: the line does nothing
@@ -56,7 +56,7 @@ constexpr bool Contiguous(Family f) {
 }
 static_assert(Contiguous(Family::BitLogic) && Contiguous(Family::Load) &&
                   Contiguous(Family::Transfer) && Contiguous(Family::Timer) &&
-                  Contiguous(Family::Word) && Contiguous(Family::Flow) && Contiguous(Family::Check),
+                  Contiguous(Family::Word) && Contiguous(Family::Flow) && Contiguous(Family::Misc),
               "the statements of a family stand together in blocks/statements.def");
 // One compare: the family's bounds are constants of the build (a plain
 // constexpr call with a run-time family would scan the table every time).

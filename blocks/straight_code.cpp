@@ -94,7 +94,7 @@ StraightCode StraightFormOf(const Code& c) {
       return LoadTransferForm(c);
     case Family::Word:
       break;
-    case Family::Check:
+    case Family::Misc:
       if (c.op == Op::NOP && (HasNoTokens(c) || CountInRange(c, 1))) return Form(StraightKind::Nothing);
       if (c.op == Op::BLD && c.area != Area::Absent && !c.hasAddress && !c.wholeError &&
           (c.whole == 130 || c.whole == 131 || c.whole == 255))

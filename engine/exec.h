@@ -1,5 +1,8 @@
-// Helpers shared by the operation families: the operand checks every family makes
-// and the conversion of operand numbers with indirect substitution.
+// Helpers shared by the operation families (engine/ops_*.h): the operand checks
+// every family makes and the conversion of operand numbers with indirect
+// substitution. The families are included by the interpreter's dispatch; each
+// Exec function runs one decoded statement against the memory and sets
+// errorCode on failure.
 #pragma once
 
 #include <array>
@@ -13,7 +16,6 @@ namespace orvex {
 
 struct PassContext;
 
-inline bool HasArea(const Code& c) { return c.area != Area::Absent; }
 inline bool HasBothTokens(const Code& c) { return c.area != Area::Absent && c.hasAddress; }
 inline bool HasNoTokens(const Code& c) { return c.area == Area::Absent && !c.hasAddress; }
 // A statement with exactly one operand token (in the area field).

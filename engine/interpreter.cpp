@@ -43,12 +43,11 @@ inline void Read(PlcMemory& m, const BlockRecord& block, int line) {
 #define ORVEX_CASE_Timer(id) ORVEX_CASE_EXEC(id)
 #define ORVEX_CASE_Word(id) ORVEX_CASE_EXEC(id)
 #define ORVEX_CASE_Flow(id) ORVEX_CASE_EXEC(id)
-#define ORVEX_CASE_Check(id) ORVEX_CASE_EXEC(id)
+#define ORVEX_CASE_Misc(id) ORVEX_CASE_EXEC(id)
 
 // The common families go first, through compares: on a program that mixes them
 // in no regular order, conditional branches are predicted much better than the
-// switch's jump through its table (bench/interpreter_bench: about 1.3 times the
-// statements per second of a switch over every statement).
+// switch's jump through its table (bench/NOTES.md).
 inline void Dispatch(PassContext& e, const Code& c) {
   if (InFamily<Family::BitLogic>(c.op)) return bit::Run(e.mem, c);
   if (c.op == Op::L) return word::RunLoad(e.mem, c);
@@ -75,7 +74,7 @@ inline void Dispatch(PassContext& e, const Code& c) {
 #undef ORVEX_CASE_Timer
 #undef ORVEX_CASE_Word
 #undef ORVEX_CASE_Flow
-#undef ORVEX_CASE_Check
+#undef ORVEX_CASE_Misc
 
 // A block that has run out of lines returns to its caller, and so on up the
 // call stack; the main block's end is left to the caller.
@@ -114,8 +113,6 @@ std::string StatementText(const BlockRecord& block, int line) {
 
 ErrorReport BuildErrorReport(const BlockRecord& block, int line, int errorNumber) {
   ErrorReport report;
-  // Appended piece by piece: g++ 12 reports a false -Wrestrict on a chain of +
-  // here.
   std::string& caption = report.caption;
   caption = "Error ";
   caption += std::to_string(errorNumber);
@@ -182,8 +179,7 @@ void RunPass(PassContext& e, Host& host) {
   const StraightCode* straight = block->StraightLines();
   int line = m.currentLine;  // m.currentLine at the top of the loop
   for (;;) {
-    // A line outside the block (an empty block, or a position that no longer
-    // exists) reads as a line without mnemonic.
+    // A line outside the block reads as kEmptyLine.
     const bool inBlock = static_cast<unsigned>(line - 1) < static_cast<unsigned>(count);
     if (inBlock && straight[line - 1].run >= kShortestRun && e.straightRuns && !m.stepMode && !m.stepHalt &&
         !m.indirectPending && m.errorCode == kErrNone && executed < budget) {
@@ -230,9 +226,7 @@ void RunPass(PassContext& e, Host& host) {
     // Only jumps, calls, block ends and statements on formal operands move the
     // line or the block; for every other statement the loop does not read them
     // back. The read-back waits for the statement's stores, and a data-word
-    // store finds its address late (bench/runaway_pass_bench,
-    // BM_RunawayOverDataBlocks: 130M statements/s with the read-back on every
-    // statement, 246-251M without).
+    // store finds its address late (bench/NOTES.md).
     const bool mayMove = InFamily<Family::Flow>(c.op) || c.op == Op::Formal;
     const bool straightOn = m.errorCode == kErrNone && next <= count &&
                             (!mayMove || (m.currentLine == next && m.currentBlock == block));

@@ -25,25 +25,22 @@ struct PassContext {
   // that loops for ever must not freeze the program (a block that calls itself for
   // ever meets PlcMemory::kMaxCallDepth first). A count, not a time, so that the
   // same program stops at the same statement everywhere. The default ends a
-  // runaway pass within about half a second at ~100M statements/s
-  // (bench/runaway_pass_bench measures the rate).
+  // runaway pass within about half a second (bench/NOTES.md).
   int64_t statementBudget = kDefaultStatementBudget;
   static constexpr int64_t kDefaultStatementBudget = 50'000'000;
   // Runs of straight lines take the fast path (engine/straight_run.h); false
   // runs every statement through the plain path, which tests compare it with.
   bool straightRuns = true;
   // Blocks of at least this many lines run their straight lines through the
-  // loop built for long blocks (engine/straight_run.h). On the machine it was
-  // measured on, generated programs with a random mix ran faster through the
-  // jump table up to about 5,500 lines and through the compares from about
-  // 7,000 lines (bench/interpreter_bench).
+  // loop built for long blocks (engine/straight_run.h), where the compares beat
+  // the jump table (bench/NOTES.md).
   int longBlockLines = kDefaultLongBlockLines;
   static constexpr int kDefaultLongBlockLines = 6000;
   // What a reported error counts against the budget.
   static constexpr int64_t kStatementsPerReport = 100;
 };
 
-void RunPass(PassContext& engine, Host& host);
+void RunPass(PassContext& pass, Host& host);
 
 // Makes line n of block the current statement: copies its breakpoint flag to
 // CurrentBreak and sets ErrorCode 12 for a comment that does not begin with ";".

@@ -1,6 +1,4 @@
 // Bit logic and nesting: queries, brackets, assignments, set and reset.
-// Included by the interpreter's dispatch; each Exec function runs one decoded
-// statement against the memory and sets errorCode on failure.
 //
 // A logic string starts with a first query (FirstQuery 1), whose bit replaces Rlo;
 // later queries combine with Rlo. =, S and R end the string. Brackets and the
@@ -125,8 +123,8 @@ inline void Close(PlcMemory& m, const Code& c) {
 // The family's entry for the interpreter's dispatch: the statements of a logic
 // string follow each other in no fixed order, and a few compares on the operation
 // are predicted far better than a jump through a table per operation. Inlined
-// into the execution loop by force: as a call, bench/interpreter_bench runs at
-// about 250M statements/s instead of 350M.
+// into the execution loop by force: as a call, it costs the loop a good part of
+// its rate (bench/NOTES.md).
 [[gnu::always_inline]] inline void Run(PlcMemory& m, const Code& c) {
   const Op op = c.op;
   if (op == Op::U || op == Op::UN || op == Op::ON || (op == Op::O && !HasNoTokens(c)))

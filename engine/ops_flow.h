@@ -1,6 +1,4 @@
 // Jumps, block calls, block ends, stops and the data-block statements.
-// Included by the interpreter's dispatch; each Exec function runs one decoded
-// statement against the memory and sets errorCode on failure.
 //
 // Every statement here checks its operand tokens first and then sets FirstQuery
 // (the jumps as soon as both tokens are known to be present), so that the next

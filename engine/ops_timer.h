@@ -1,7 +1,5 @@
 // Timers and counters: the five start operations, the enable FR, counting up and
 // down, and the coded load LC.
-// Included by the interpreter's dispatch; each Exec function runs one decoded
-// statement against the memory and sets errorCode on failure.
 #pragma once
 
 #include "engine/exec.h"

@@ -1,6 +1,4 @@
 // Loads, transfers, fixed-point arithmetic and comparison, word logic, shifts.
-// Included by the interpreter's dispatch; each Exec function runs one decoded
-// statement against the memory and sets errorCode on failure.
 //
 // Values are 16-bit two's-complement words. Only arithmetic, comparison and word
 // logic write the condition codes Cc1, Cc0 and Ov.

@@ -1,6 +1,7 @@
 # The item-exchange libraries libquillon (shared table and window messages) and
-# libbrennic (items on the D-Bus session bus), their clients, tests and
-# installation. Each library exports exactly its version script's names.
+# libbrennic (items on the D-Bus session bus), their clients and installation.
+# Each library exports exactly its version script's names (ORVEX_QUILLON_EXPORTS,
+# ORVEX_BRENNIC_EXPORTS, which tests/CMakeLists.txt checks).
 
 # The message layer and the shared table, as a layer on the contract
 # (orvex_exchange in CMakeLists.txt) that the tests link with its internals
@@ -45,19 +46,8 @@ target_link_libraries(orvex-items PRIVATE quillon)
 set_target_properties(orvex-items PROPERTIES INSTALL_RPATH "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}")
 install(TARGETS orvex-items RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
-if(ORVEX_TESTS)
-find_package(GTest REQUIRED)
-include(GoogleTest)
-add_executable(exchange_msg_tests
-  tests/exchange/msg/message_layer_test.cpp
-  tests/exchange/msg/quillon_test.cpp)
-target_include_directories(exchange_msg_tests PRIVATE ${PROJECT_SOURCE_DIR})
-target_link_libraries(exchange_msg_tests PRIVATE quillon_static GTest::gtest GTest::gtest_main)
-target_compile_definitions(exchange_msg_tests PRIVATE
-  ORVEX_QUILLON_SO="$<TARGET_FILE:quillon>")
-gtest_discover_tests(exchange_msg_tests DISCOVERY_TIMEOUT 60)
-endif()
-
+# The names each library exports: the item operations with the library's
+# suffix, and its own calls.
 set(ORVEX_ITEM_STEMS INITCLIENT SETUPCLIENT DONECLIENT POKECLIENT INITSERVER SETUPSERVER
   DONESERVER ITEMSCOUNT ADDNAMEITEM GETNAMEITEM SETNAMEITEM GETVALUEITEM SETVALUEITEM
   GETREGSTATUS)
@@ -68,11 +58,6 @@ set(ORVEX_QUILLON_EXPORTS qln_open qln_close qln_fd qln_dispatch qln_create_wind
 foreach(stem ${ORVEX_ITEM_STEMS})
   list(APPEND ORVEX_QUILLON_EXPORTS ${stem}MME)
 endforeach()
-string(REPLACE ";" "\\;" quillon_exports "${ORVEX_QUILLON_EXPORTS}")
-if(ORVEX_TESTS)
-add_test(NAME quillon_exports COMMAND ${CMAKE_COMMAND} -DLIB=$<TARGET_FILE:quillon>
-  "-DEXPECTED=${quillon_exports}" -P ${CMAKE_CURRENT_SOURCE_DIR}/tests/exchange/exports.cmake)
-endif()
 
 # libbrennic needs QtDBus; without Qt only libquillon is built.
 if(ORVEX_GUI)
@@ -94,38 +79,6 @@ if(ORVEX_GUI)
   foreach(stem ${ORVEX_ITEM_STEMS})
     list(APPEND ORVEX_BRENNIC_EXPORTS ${stem}DDE)
   endforeach()
-  string(REPLACE ";" "\\;" brennic_exports "${ORVEX_BRENNIC_EXPORTS}")
-  if(ORVEX_TESTS)
-  add_test(NAME brennic_exports COMMAND ${CMAKE_COMMAND} -DLIB=$<TARGET_FILE:brennic>
-    "-DEXPECTED=${brennic_exports}" -P ${CMAKE_CURRENT_SOURCE_DIR}/tests/exchange/exports.cmake)
-  endif()
-
-  # The library's own answers, on a private session bus.
-  add_executable(exchange_dde_tests tests/exchange/dde/brennic_test.cpp)
-  target_include_directories(exchange_dde_tests PRIVATE ${PROJECT_SOURCE_DIR})
-  target_link_libraries(exchange_dde_tests PRIVATE brennic brennic_parts Qt6::Core Qt6::DBus
-    GTest::gtest)
-  add_test(NAME exchange_dde_tests COMMAND dbus-run-session -- $<TARGET_FILE:exchange_dde_tests>)
-  set_tests_properties(exchange_dde_tests PROPERTIES TIMEOUT 60)
-
-  # The program's item server without windows, for the tests with real clients.
-  add_executable(orvex-item-server tests/exchange/item_server.cpp)
-  target_link_libraries(orvex-item-server PRIVATE orvex_core Qt6::Core
-    -Wl,--no-as-needed brennic quillon -Wl,--as-needed)
-  target_compile_definitions(orvex-item-server PRIVATE QT_NO_KEYWORDS)
-
-  # The DDE server against real clients (Python, busctl, gdbus) on a private bus.
-  if(ORVEX_TESTS)
-  add_test(NAME exchange_dde_end_to_end
-    COMMAND dbus-run-session -- bash ${PROJECT_SOURCE_DIR}/tests/exchange/dde_end_to_end.sh
-      ${CMAKE_BINARY_DIR} ${PROJECT_SOURCE_DIR})
-  set_tests_properties(exchange_dde_end_to_end PROPERTIES TIMEOUT 120)
-  # The window-message server against orvex-items and the Python ctypes client.
-  add_test(NAME exchange_mme_end_to_end
-    COMMAND bash ${PROJECT_SOURCE_DIR}/tests/exchange/mme_end_to_end.sh
-      ${CMAKE_BINARY_DIR} ${PROJECT_SOURCE_DIR})
-  set_tests_properties(exchange_mme_end_to_end PROPERTIES TIMEOUT 120)
-  endif()
 
   # The costs of pushing items, of requests and of advises (bench/exchange).
   if(ORVEX_BENCH)
@@ -135,6 +88,7 @@ if(ORVEX_GUI)
       -Wl,--no-as-needed brennic quillon -Wl,--as-needed)
     target_compile_definitions(items_bench PRIVATE
       ORVEX_ITEM_SERVER="$<TARGET_FILE:orvex-item-server>" ORVEX_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+    # orvex-item-server is a test helper (tests/CMakeLists.txt).
     add_dependencies(items_bench orvex-item-server)
   endif()
 endif()

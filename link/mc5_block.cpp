@@ -7,26 +7,28 @@
 
 namespace orvex {
 
+namespace {
+
+// The block types' letters and their codes in an MC5 header, read both ways.
+struct Mc5Type {
+  char letter;
+  uint8_t code;
+};
+constexpr Mc5Type kMc5Types[] = {
+    {'O', kMc5TypeOB}, {'P', kMc5TypePB}, {'F', kMc5TypeFB}, {'D', kMc5TypeDB}, {'S', kMc5TypeSB}};
+
+}  // namespace
+
 uint8_t Mc5TypeCode(char typeLetter) {
-  switch (typeLetter) {
-    case 'O': return kMc5TypeOB;
-    case 'P': return kMc5TypePB;
-    case 'F': return kMc5TypeFB;
-    case 'D': return kMc5TypeDB;
-    case 'S': return kMc5TypeSB;
-    default: return 0;
-  }
+  for (const Mc5Type& t : kMc5Types)
+    if (t.letter == typeLetter) return t.code;
+  return 0;
 }
 
 char Mc5TypeLetter(uint8_t typeCode) {
-  switch (typeCode & 0x3F) {
-    case kMc5TypeOB: return 'O';
-    case kMc5TypePB: return 'P';
-    case kMc5TypeFB: return 'F';
-    case kMc5TypeDB: return 'D';
-    case kMc5TypeSB: return 'S';
-    default: return '\0';
-  }
+  for (const Mc5Type& t : kMc5Types)
+    if (t.code == (typeCode & 0x3F)) return t.letter;
+  return '\0';
 }
 
 std::array<uint8_t, kBlockHeaderBytes> EncodeHeader(const BlockHeader& h) {

@@ -144,34 +144,34 @@ unsigned long SerialLink::StatusExchanges() const {
 }
 
 bool SerialLink::Force(const StatusRequestEntry& item, int port) {
-  return Wait([&](ControllerLink& l) { return l.Force(item, port); });
+  return Forward(&ControllerLink::Force, item, port);
 }
 bool SerialLink::RunStop(int port, int mode) {
-  return Wait([&](ControllerLink& l) { return l.RunStop(port, mode); });
+  return Forward(&ControllerLink::RunStop, port, mode);
 }
 bool SerialLink::Compress(int port) {
-  return Wait([&](ControllerLink& l) { return l.Compress(port); });
+  return Forward(&ControllerLink::Compress, port);
 }
 bool SerialLink::SendBlock(int port, std::string_view file, std::string_view designation) {
-  return Wait([&](ControllerLink& l) { return l.SendBlock(port, file, designation); });
+  return Forward(&ControllerLink::SendBlock, port, file, designation);
 }
 bool SerialLink::ReceiveBlock(int port, std::string_view file, std::string_view designation) {
-  return Wait([&](ControllerLink& l) { return l.ReceiveBlock(port, file, designation); });
+  return Forward(&ControllerLink::ReceiveBlock, port, file, designation);
 }
 bool SerialLink::ReadDirectory(int port, std::string& text, size_t capacity) {
-  return Wait([&](ControllerLink& l) { return l.ReadDirectory(port, text, capacity); });
+  return Forward(&ControllerLink::ReadDirectory, port, text, capacity);
 }
 bool SerialLink::DeleteBlock(int port, std::string_view designation) {
-  return Wait([&](ControllerLink& l) { return l.DeleteBlock(port, designation); });
+  return Forward(&ControllerLink::DeleteBlock, port, designation);
 }
 bool SerialLink::EraseAll(int port) {
-  return Wait([&](ControllerLink& l) { return l.EraseAll(port); });
+  return Forward(&ControllerLink::EraseAll, port);
 }
 bool SerialLink::ConvertS5D(std::string_view s5d, std::string_view file, std::string_view designation) {
-  return Wait([&](ControllerLink& l) { return l.ConvertS5D(s5d, file, designation); });
+  return Forward(&ControllerLink::ConvertS5D, s5d, file, designation);
 }
 bool SerialLink::ReadS5DDirectory(std::string_view s5d, std::string& text, size_t capacity) {
-  return Wait([&](ControllerLink& l) { return l.ReadS5DDirectory(s5d, text, capacity); });
+  return Forward(&ControllerLink::ReadS5DDirectory, s5d, text, capacity);
 }
 
 }  // namespace orvex

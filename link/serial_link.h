@@ -54,6 +54,11 @@ class SerialLink : public ControllerLink {
  private:
   void Work();
   bool Wait(Operation operation) { return Begin(std::move(operation)).get(); }
+  // The operations that are the same operation waited for: run on the thread.
+  template <typename... Params, typename... Args>
+  bool Forward(bool (ControllerLink::*operation)(Params...), Args&... args) {
+    return Wait([&](ControllerLink& l) { return (l.*operation)(args...); });
+  }
 
   As511Link link_;
   mutable std::mutex mutex_;

@@ -223,7 +223,6 @@ StartResult Server::Start(const std::string& address, int port) {
   }
   listener_ = fd;
   port_ = ntohs(bound.sin_port);
-  address_ = address;
   lib_ = std::move(lib);
   lastSweep_ = Clock::now();
   result.ok = true;

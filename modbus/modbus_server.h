@@ -63,7 +63,6 @@ class Server {
   void Stop();
   bool Running() const { return listener_ >= 0; }
   int Port() const { return port_; }
-  const std::string& Address() const { return address_; }
 
   // A descriptor that is readable while a connection or a request has arrived;
   // -1 while stopped.
@@ -96,7 +95,6 @@ class Server {
   int listener_ = -1;
   int epoll_ = -1;
   int port_ = 0;
-  std::string address_;
   std::vector<std::unique_ptr<Client>> clients_;
   std::chrono::steady_clock::time_point lastSweep_{};
   unsigned polls_ = 0;

@@ -36,11 +36,11 @@ void SetWord(std::span<uint8_t> ram, size_t at, uint16_t w) {
 
 }  // namespace
 
-struct PlcScan::State {
+struct PlcEngine::State {
   explicit State(VirtualPlc& p) : plc(p) { mem.ResetAll(); }
   VirtualPlc& plc;
   PlcMemory mem;
-  PassContext engine{mem};
+  PassContext pass{mem};
   std::unique_ptr<BlockStore> store;
   std::vector<LoadedDataBlock> dataBlocks;
   unsigned version = ~0u;
@@ -125,14 +125,14 @@ struct PlcScan::State {
     std::span<uint8_t> ram = plc.Memory();
     In(ram);
     TimeBaseTick(mem);
-    engine.store = store.get();
-    engine.statementBudget = 5'000'000;
+    pass.store = store.get();
+    pass.statementBudget = 5'000'000;
     mem.simulationRunning = 1;
     mem.errorCode = 0;
     mem.currentBlock = main;
     mem.resumeLine = 1;
     host.error.clear();
-    RunPass(engine, host);
+    RunPass(pass, host);
     mem.callStack.clear();
     Out(ram);
     if (!host.error.empty()) {
@@ -143,10 +143,10 @@ struct PlcScan::State {
   }
 };
 
-PlcScan::PlcScan(VirtualPlc& plc) : s_(std::make_unique<State>(plc)) {}
-PlcScan::~PlcScan() = default;
-void PlcScan::Cycle() { s_->Cycle(); }
-std::string PlcScan::LastError() const {
+PlcEngine::PlcEngine(VirtualPlc& plc) : s_(std::make_unique<State>(plc)) {}
+PlcEngine::~PlcEngine() = default;
+void PlcEngine::Cycle() { s_->Cycle(); }
+std::string PlcEngine::LastError() const {
   std::lock_guard lock(s_->plc.Mutex());
   return s_->lastError;
 }

@@ -12,12 +12,12 @@
 
 namespace orvex {
 
-class PlcScan {
+class PlcEngine {
  public:
-  explicit PlcScan(VirtualPlc& plc);
-  ~PlcScan();
-  PlcScan(const PlcScan&) = delete;
-  PlcScan& operator=(const PlcScan&) = delete;
+  explicit PlcEngine(VirtualPlc& plc);
+  ~PlcEngine();
+  PlcEngine(const PlcEngine&) = delete;
+  PlcEngine& operator=(const PlcEngine&) = delete;
 
   // One cycle: advances the timers and, in RUN, runs the main block with the
   // inputs, flags, counters and data words of the controller's memory, writing

@@ -7,7 +7,7 @@ packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
   gtkwave librsvg2-bin clang libclang-rt-14-dev poppler-utils
   python3-dbus python3-gi libglib2.0-bin systemd
   libmodbus-dev python3-pymodbus mbpoll
-  nlohmann-json3-dev libzip-dev)
+  nlohmann-json3-dev libzip-dev gcovr)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

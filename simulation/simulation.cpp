@@ -101,8 +101,8 @@ void Simulation::RunningTick() {
       if (!mem_.simulationRunning) return;
     }
     PassGuard guard(passDepth_);
-    engine_.store = store_.get();
-    RunPass(engine_, host_);
+    pass_.store = store_.get();
+    RunPass(pass_, host_);
     mem_.stepExecuted = true;
   }
   if (mem_.rackOpen) rack_.WriteAnalogInputs(slots_, mem_);
@@ -178,7 +178,7 @@ bool Simulation::LoadProgram() {
   mem_.currentBlock = nullptr;
   DropStore();
   store_ = std::make_unique<BlockStore>();
-  engine_.store = store_.get();
+  pass_.store = store_.get();
   if (autoMinimize_) host_.MinimizeEditors();
   for (const EditorText& editor : host_.EditorTexts())
     host_.SetEditorText(editor.fileName,
@@ -245,8 +245,8 @@ void Simulation::StartRun() {
       mem_.currentBlock = ob21;
       mem_.resumeLine = 1;
       PassGuard guard(passDepth_);
-      engine_.store = store_.get();
-      RunPass(engine_, host_);
+      pass_.store = store_.get();
+      RunPass(pass_, host_);
       mem_.callStack.clear();
     }
     // The pass above may have shown a box whose ticks switched everything off.
@@ -290,7 +290,7 @@ void Simulation::DropStore() {
     retiredStore_ = std::move(store_);
   else
     store_.reset();
-  engine_.store = nullptr;
+  pass_.store = nullptr;
 }
 
 void Simulation::ToggleStepMode() {
@@ -333,12 +333,8 @@ StepView Simulation::RefreshStepView() {
             ? std::optional(SplitGluedEquals(block->Line(mem_.resumeLine)))
             : std::nullopt;
     if (line && line->operation) {
-      // Appended piece by piece: g++ 12 reports a false -Wrestrict on a chain of +.
-      view.statement = *line->operation;
-      view.statement += "  ";
-      view.statement += line->operandArea.value_or("");
-      view.statement += "  ";
-      view.statement += line->operandAddress.value_or("");
+      view.statement = *line->operation + "  " + line->operandArea.value_or("") + "  " +
+                       line->operandAddress.value_or("");
     } else {
       view.statement.assign(1, ' ');
     }

@@ -196,9 +196,9 @@ class Simulation {
   // Called whenever NeedsTicks() may have changed: after every tick, On, Off,
   // RUN and the setters above.
   void SetTickDemandListener(std::function<void()> listener) { tickDemandListener_ = std::move(listener); }
-  // The statements a pass may execute before error 16 (Engine::statementBudget):
+  // The statements a pass may execute before error 16 (PassContext::statementBudget):
   // smaller for runs that must stay quick whatever the program does.
-  void SetStatementBudget(int64_t statements) { engine_.statementBudget = statements; }
+  void SetStatementBudget(int64_t statements) { pass_.statementBudget = statements; }
 
  private:
   // The two halves of On: reads the blocks of the editors and the program's
@@ -229,7 +229,7 @@ class Simulation {
   // the pass) lives until the pass has returned.
   std::unique_ptr<BlockStore> retiredStore_;
   ParseOptions parse_;
-  PassContext engine_{mem_};
+  PassContext pass_{mem_};
   std::string programName_;
   std::filesystem::path directory_ = ".";
   std::filesystem::path defaultFolder_;

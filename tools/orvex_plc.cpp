@@ -181,7 +181,7 @@ int Run(int argc, char** argv) {
   std::fflush(stdout);
 
   VirtualPlc plc;
-  PlcScan scan(plc);
+  PlcEngine scan(plc);
   FdChannel channel(master);
   PlcLine line(channel, options);
   std::atomic<bool> stop{false};

@@ -84,7 +84,6 @@ class TraceRecorder {
   uint32_t NextTick() const { return nextTick_; }
   // The ticks held: [FirstTick(), NextTick()). Empty when they are equal.
   uint32_t FirstTick() const;
-  uint32_t HistoryTicks() const { return history_; }
 
   // The lane's reading at a tick of the held range (invalid before its first
   // sample).

@@ -90,7 +90,7 @@ void ApplyPokedValue(PlcMemory& memory, const PublishedItems& items, int k, int1
 // What the publisher needs of the main window.
 class PublisherHost {
  public:
-  static constexpr unsigned kIconStop = 0x10;  // the Windows style numbers of engine/host.h
+  static constexpr unsigned kIconStop = 0x10;  // the Windows style numbers of platform/host.h
   static constexpr unsigned kIconInformation = 0x40;
   virtual ~PublisherHost() = default;
   // A modal box owned by the window that has the focus; UTF-8, lines CR LF.

@@ -7,6 +7,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 
+#include "gui_test_class.h"
 #include "ui/status/force_dialog.h"
 #include "status_fixture.h"
 
@@ -274,10 +275,7 @@ class AgStatusWindowTest : public QObject {
   }
 };
 
-int RunAgStatusWindowTests(int argc, char** argv) {
-  AgStatusWindowTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+ORVEX_GUI_TEST(AgStatusWindowTest);
 
 }  // namespace orvex::test
 

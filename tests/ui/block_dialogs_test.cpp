@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QStandardPaths>
 
+#include "gui_test_class.h"
 #include "blocks/block_file.h"
 #include "ui/blocks/block_text_edit.h"
 #include "ui/blocks/create_db_dialog.h"
@@ -504,10 +505,7 @@ class BlockDialogsTest : public QObject {
   }
 };
 
-int RunBlockDialogsTests(int argc, char** argv) {
-  BlockDialogsTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+ORVEX_GUI_TEST(BlockDialogsTest);
 
 }  // namespace orvex::test
 

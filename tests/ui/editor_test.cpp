@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 
+#include "gui_test_class.h"
 #include "blocks/block_file.h"
 #include "ui/blocks/block_text_edit.h"
 #include "ui/blocks/editor_commands.h"
@@ -469,10 +470,7 @@ class EditorTest : public QObject {
   }
 };
 
-int RunEditorTests(int argc, char** argv) {
-  EditorTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+ORVEX_GUI_TEST(EditorTest);
 
 }  // namespace orvex::test
 

@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "gui_fixture.h"
+#include "gui_test_class.h"
 
 namespace orvex::test {
 
@@ -188,10 +189,7 @@ class FontDialogTest : public QObject {
   }
 };
 
-int RunFontDialogTests(int argc, char** argv) {
-  FontDialogTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+ORVEX_GUI_TEST(FontDialogTest);
 
 }  // namespace orvex::test
 

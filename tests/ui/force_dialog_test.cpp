@@ -8,6 +8,7 @@
 #include <QStyleOptionFrame>
 
 #include "gui_fixture.h"
+#include "gui_test_class.h"
 #include "ui/status/force_dialog.h"
 
 namespace orvex::test {
@@ -164,10 +165,7 @@ class ForceDialogTest : public QObject {
   }
 };
 
-int RunForceDialogTests(int argc, char** argv) {
-  ForceDialogTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+ORVEX_GUI_TEST(ForceDialogTest);
 
 }  // namespace orvex::test
 

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QTimer>
 
+#include "gui_test_class.h"
 #include "blocks/block_file.h"
 #include "ui/blocks/editor_commands.h"
 #include "ui/blocks/file_editor.h"
@@ -461,10 +462,7 @@ class LinkCommandsTest : public QObject {
   }
 };
 
-int RunLinkCommandsTests(int argc, char** argv) {
-  LinkCommandsTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+ORVEX_GUI_TEST(LinkCommandsTest);
 
 }  // namespace orvex::test
 

@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 
+#include "gui_test_class.h"
 #include "platform/host.h"
 #include "ui/blocks/block_text_edit.h"
 #include "ui/blocks/editor_commands.h"
@@ -719,10 +720,7 @@ class MainWindowTest : public QObject {
   }
 };
 
-int RunMainWindowTests(int argc, char** argv) {
-  MainWindowTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+ORVEX_GUI_TEST(MainWindowTest);
 
 }  // namespace orvex::test
 

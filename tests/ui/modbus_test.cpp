@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "gui_fixture.h"
+#include "gui_test_class.h"
 #include "ui/platform/commands.h"
 
 namespace orvex::test {
@@ -264,10 +265,7 @@ assert 0 < later < first <= 5000 and later % 10 == 0, (first, later)
   }
 };
 
-int RunModbusTests(int argc, char** argv) {
-  ModbusTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+ORVEX_GUI_TEST(ModbusTest);
 
 }  // namespace orvex::test
 

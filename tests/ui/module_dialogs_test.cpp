@@ -6,6 +6,7 @@
 #include <QScrollBar>
 
 #include "gui_fixture.h"
+#include "gui_test_class.h"
 #include "ui/rack/module_dialogs.h"
 
 namespace orvex::test {
@@ -271,10 +272,7 @@ class ModuleDialogsTest : public QObject {
   }
 };
 
-int RunModuleDialogsTests(int argc, char** argv) {
-  ModuleDialogsTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+ORVEX_GUI_TEST(ModuleDialogsTest);
 
 }  // namespace orvex::test
 

@@ -3,6 +3,7 @@
 // panels, closing the window.
 #include <QScrollBar>
 
+#include "gui_test_class.h"
 #include "platform/host.h"
 #include "gui_fixture.h"
 #include "ui/rack/analog_panels.h"
@@ -419,10 +420,7 @@ class RackWindowTest : public QObject {
   }
 };
 
-int RunRackWindowTests(int argc, char** argv) {
-  RackWindowTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+ORVEX_GUI_TEST(RackWindowTest);
 
 }  // namespace orvex::test
 

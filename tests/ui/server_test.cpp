@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <functional>
 
+#include "gui_test_class.h"
 #include "exchange/common/real6.h"
 #include "exchange/msg/quillon.h"
 #include "ui/shell/server_commands.h"
@@ -280,10 +281,7 @@ class ServerTest : public QObject {
   }
 };
 
-int RunServerTests(int argc, char** argv) {
-  ServerTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+ORVEX_GUI_TEST(ServerTest);
 
 }  // namespace orvex::test
 

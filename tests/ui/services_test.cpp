@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "gui_test_class.h"
 #include "platform/host.h"
 #include "ui/platform/services.h"
 #include "ui/platform/spanish_locale.h"
@@ -269,10 +270,7 @@ class ServicesTest : public QObject {
 
 }  // namespace
 
-int RunServicesTests(int argc, char** argv) {
-  ServicesTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+ORVEX_GUI_TEST(ServicesTest);
 
 }  // namespace orvex::test
 

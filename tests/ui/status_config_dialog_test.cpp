@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QScrollBar>
 
+#include "gui_test_class.h"
 #include "ui/status/status_config_dialog.h"
 #include "status_fixture.h"
 
@@ -130,10 +131,7 @@ class StatusConfigDialogTest : public QObject {
   }
 };
 
-int RunStatusConfigDialogTests(int argc, char** argv) {
-  StatusConfigDialogTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+ORVEX_GUI_TEST(StatusConfigDialogTest);
 
 }  // namespace orvex::test
 

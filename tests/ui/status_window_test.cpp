@@ -6,6 +6,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 
+#include "gui_test_class.h"
 #include "ui/status/force_dialog.h"
 #include "status_fixture.h"
 
@@ -243,10 +244,7 @@ class StatusWindowTest : public QObject {
   }
 };
 
-int RunStatusWindowTests(int argc, char** argv) {
-  StatusWindowTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+ORVEX_GUI_TEST(StatusWindowTest);
 
 }  // namespace orvex::test
 

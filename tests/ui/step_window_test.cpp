@@ -8,6 +8,7 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 
+#include "gui_test_class.h"
 #include "ui/step/step_commands.h"
 #include "ui/step/step_window.h"
 #include "gui_fixture.h"
@@ -315,10 +316,7 @@ class StepWindowTest : public QObject {
   }
 };
 
-int RunStepWindowTests(int argc, char** argv) {
-  StepWindowTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+ORVEX_GUI_TEST(StepWindowTest);
 
 }  // namespace orvex::test
 

@@ -8,6 +8,7 @@
 
 #include "memory/plc_memory.h"
 #include "gui_fixture.h"
+#include "gui_test_class.h"
 #include "platform/file_service.h"
 #include "ui/platform/commands.h"
 #include "trace/trace_export.h"
@@ -286,10 +287,7 @@ class TraceWindowTest : public QObject {
   }
 };
 
-int RunTraceWindowTests(int argc, char** argv) {
-  TraceWindowTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+ORVEX_GUI_TEST(TraceWindowTest);
 
 }  // namespace orvex::test
 

@@ -1,12 +1,14 @@
 #include "ui/blocks/create_db_dialog.h"
 
 #include <QGridLayout>
+#include <algorithm>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 
+#include "ui/blocks/db_dialog_fields.h"
 #include "platform/host.h"
 #include "simulation/simulation.h"
 #include "ui/platform/services.h"
@@ -25,18 +27,11 @@ CreateDbDialog::CreateDbDialog(Simulation& simulation, Services& services, int n
   setObjectName(QStringLiteral("CREARDB"));
   setWindowTitle(QStringLiteral("Creación de MODULO de DATOS"));
   auto* grid = new QGridLayout(this);
-  auto* numberLabel = new QLabel(QStringLiteral("%1").arg(number, 3), this);
-  numberLabel->setObjectName(QStringLiteral("101"));
-  grid->addWidget(new QLabel(QStringLiteral("MODULO DE DATOS (DB):"), this), 0, 0);
-  grid->addWidget(numberLabel, 0, 1);
-  words_ = new QLineEdit(QStringLiteral("0"), this);
-  words_->setObjectName(QStringLiteral("102"));
+  AddDbNumberRow(grid, QStringLiteral("MODULO DE DATOS (DB):"), number, this);
+  const DbWordFields fields = MakeDbWordFields(this);
+  words_ = fields.word;
   words_->setMaxLength(3);
-  scroll_ = new QScrollBar(Qt::Vertical, this);
-  scroll_->setObjectName(QStringLiteral("103"));
-  scroll_->setRange(0, 255);
-  scroll_->setInvertedControls(true);
-  scroll_->setInvertedAppearance(true);
+  scroll_ = fields.scroll;
   auto* wordRow = new QHBoxLayout;
   wordRow->addWidget(words_);
   wordRow->addWidget(scroll_);
@@ -61,19 +56,23 @@ CreateDbDialog::CreateDbDialog(Simulation& simulation, Services& services, int n
   connect(scroll_, &QScrollBar::valueChanged, this, &CreateDbDialog::scrolled);
 }
 
-void CreateDbDialog::wordCountEdited() {
-  long long value = 0;
-  if (!ReadDialogInteger(words_->text(), value)) {
+// Text that is no number beeps and leaves the value as it was (false); a number
+// outside [low, high] is taken at the nearer bound. Either keeps the accept
+// button from accepting until a field is edited to a number in range.
+bool CreateDbDialog::readNumberField(const QLineEdit* field, int low, int high, int& value) {
+  long long typed = 0;
+  if (!ReadDialogInteger(field->text(), typed)) {
     error_ = 1;
     services_.beep();
-    return;
+    return false;
   }
-  error_ = 0;
-  if (value < 0 || value > 255) {
-    value = value < 0 ? 0 : 255;
-    error_ = 1;
-  }
-  wordCount_ = static_cast<int>(value);
+  error_ = typed < low || typed > high ? 1 : 0;
+  value = static_cast<int>(std::clamp<long long>(typed, low, high));
+  return true;
+}
+
+void CreateDbDialog::wordCountEdited() {
+  if (!readNumberField(words_, 0, 255, wordCount_)) return;
   const QSignalBlocker quiet(scroll_);
   scroll_->setValue(wordCount_);
 }
@@ -83,20 +82,7 @@ void CreateDbDialog::scrolled(int position) {
   words_->setText(QStringLiteral("%1").arg(position, 3));
 }
 
-void CreateDbDialog::defaultValueEdited() {
-  long long value = 0;
-  if (!ReadDialogInteger(value_->text(), value)) {
-    error_ = 1;
-    services_.beep();
-    return;
-  }
-  error_ = 0;
-  if (value < -32768 || value > 32767) {
-    value = value < 0 ? -32768 : 32767;
-    error_ = 1;
-  }
-  defaultValue_ = static_cast<int>(value);
-}
+void CreateDbDialog::defaultValueEdited() { readNumberField(value_, -32768, 32767, defaultValue_); }
 
 void CreateDbDialog::accept() {
   if (error_ != 0) {

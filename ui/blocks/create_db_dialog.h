@@ -22,11 +22,11 @@ class CreateDbDialog : public QDialog {
 
   int wordCount() const { return wordCount_; }
   int defaultValue() const { return defaultValue_; }
-  int errorFlag() const { return error_; }
   // Button 401.
   void accept() override;
 
  private:
+  bool readNumberField(const QLineEdit* field, int low, int high, int& value);
   void wordCountEdited();
   void defaultValueEdited();
   void scrolled(int position);

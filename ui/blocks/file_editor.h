@@ -38,7 +38,6 @@ class FileEditor : public QWidget, public CommandTarget {
   const QString& path() const { return path_; }
   bool isModified() const;
   void setModified(bool modified);
-  bool isReadOnly() const { return readOnly_; }
   // The text as a block file holds it: Windows-1252, CR LF after each line.
   std::string textBytes() const;
   // Replaces the whole text (the parse's rewrite); the modified flag stays.

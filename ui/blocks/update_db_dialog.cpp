@@ -13,6 +13,7 @@
 
 #include "blocks/codepage.h"
 #include "editing/db_constants.h"
+#include "ui/blocks/db_dialog_fields.h"
 #include "simulation/simulation.h"
 #include "ui/platform/services.h"
 
@@ -32,18 +33,11 @@ UpdateDbDialog::UpdateDbDialog(Simulation& simulation, Services& services, int n
   setObjectName(QStringLiteral("ACTUALDB"));
   setWindowTitle(QStringLiteral("Actualización DB"));
   auto* grid = new QGridLayout(this);
-  auto* numberLabel = new QLabel(QStringLiteral("%1").arg(number, 3), this);
-  numberLabel->setObjectName(QStringLiteral("101"));
-  grid->addWidget(new QLabel(QStringLiteral("DB : "), this), 0, 0);
-  grid->addWidget(numberLabel, 0, 1);
-  word_ = new QLineEdit(QStringLiteral("0"), this);
-  word_->setObjectName(QStringLiteral("102"));
+  AddDbNumberRow(grid, QStringLiteral("DB : "), number, this);
+  const DbWordFields fields = MakeDbWordFields(this);
+  word_ = fields.word;
   word_->setReadOnly(true);
-  scroll_ = new QScrollBar(Qt::Vertical, this);
-  scroll_->setObjectName(QStringLiteral("103"));
-  scroll_->setRange(0, 255);
-  scroll_->setInvertedControls(true);
-  scroll_->setInvertedAppearance(true);
+  scroll_ = fields.scroll;
   grid->addWidget(new QLabel(QStringLiteral("DW"), this), 1, 0);
   grid->addWidget(word_, 1, 1);
   grid->addWidget(scroll_, 1, 2);

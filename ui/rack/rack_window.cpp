@@ -1,6 +1,5 @@
 #include "ui/rack/rack_window.h"
 
-#include <QCloseEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -468,7 +467,7 @@ void RackView::wheelEvent(QWheelEvent* event) {
 
 RackWindow::RackWindow(Simulation& simulation, Services& services, WindowPlace& place,
                        QWidget* parent)
-    : QMdiSubWindow(parent),
+    : OwnedSubWindow(parent),
       view_(new RackView(simulation, services)),
       place_(place),
       simulation_(simulation) {
@@ -495,7 +494,7 @@ void RackWindow::placeToShowAll(QSize room) {
 // A minimised or maximised rack keeps the place it had in its normal state: the
 // next one opens at a usable size, as a normal window.
 void RackWindow::recordPlace() {
-  if (!placed_ || closed_ || isMinimized() || isMaximized()) return;
+  if (!placed_ || isClosed() || isMinimized() || isMaximized()) return;
   place_ = WindowPlace{x(), y(), width(), height()};
 }
 
@@ -507,18 +506,6 @@ void RackWindow::moveEvent(QMoveEvent* event) {
 void RackWindow::resizeEvent(QResizeEvent* event) {
   QMdiSubWindow::resizeEvent(event);
   recordPlace();
-}
-
-void RackWindow::closeFromProgram() {
-  closingFromProgram_ = true;
-  close();
-}
-
-void RackWindow::closeEvent(QCloseEvent* event) {
-  QMdiSubWindow::closeEvent(event);
-  if (!event->isAccepted() || closed_) return;
-  closed_ = true;
-  if (!closingFromProgram_) Q_EMIT closedByUser();
 }
 
 }  // namespace orvex

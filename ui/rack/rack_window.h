@@ -9,10 +9,10 @@
 #pragma once
 
 #include <QAbstractScrollArea>
-#include <QMdiSubWindow>
 #include <QPixmap>
 #include <array>
 
+#include "ui/platform/owned_sub_window.h"
 #include "platform/window_place.h"
 #include "rack/rack_refresh.h"
 
@@ -88,7 +88,9 @@ class RackView : public QAbstractScrollArea {
   std::array<AnalogOutputPanel*, 8> outputPanels_{};
 };
 
-class RackWindow : public QMdiSubWindow {
+// Closed by the user (closedByUser): the simulation goes off; closed from the
+// program (closeFromProgram): the simulation is already going off.
+class RackWindow : public OwnedSubWindow {
   Q_OBJECT
  public:
   // place: the settings' VentPC* values, updated on every move and resize.
@@ -104,16 +106,9 @@ class RackWindow : public QMdiSubWindow {
   void refresh() { view_->refresh(); }
   void repaintAll() { view_->requestFullPaint(); }
   void closePanels(int slot) { view_->closePanels(slot); }
-  // Closes without telling anyone: the simulation is already going off.
-  void closeFromProgram();
   RackView* view() const { return view_; }
 
- Q_SIGNALS:
-  // The user closed the window; the simulation goes off.
-  void closedByUser();
-
  protected:
-  void closeEvent(QCloseEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
@@ -124,8 +119,6 @@ class RackWindow : public QMdiSubWindow {
   WindowPlace& place_;
   Simulation& simulation_;
   bool placed_ = false;
-  bool closingFromProgram_ = false;
-  bool closed_ = false;
 };
 
 }  // namespace orvex

@@ -1,7 +1,6 @@
 #include "ui/step/step_window.h"
 
 #include <QButtonGroup>
-#include <QCloseEvent>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -275,7 +274,7 @@ void StepPanel::keyPressEvent(QKeyEvent* event) {
 }
 
 StepWindow::StepWindow(Simulation& simulation, Services& services, QWidget* parent)
-    : QMdiSubWindow(parent), panel_(new StepPanel(simulation, services)) {
+    : OwnedSubWindow(parent), panel_(new StepPanel(simulation, services)) {
   setObjectName(QStringLiteral("PasoAPaso"));
   setWindowTitle(QStringLiteral("Paso a Paso"));
   setAttribute(Qt::WA_DeleteOnClose);
@@ -287,24 +286,12 @@ StepWindow::StepWindow(Simulation& simulation, Services& services, QWidget* pare
   setFixedSize(kSize);
 }
 
-void StepWindow::closeFromProgram() {
-  closingFromProgram_ = true;
-  close();
-}
-
 // The MDI area maximises a child that opens while another one is maximised; this
 // window keeps its fixed size and frame instead.
 void StepWindow::changeEvent(QEvent* event) {
   QMdiSubWindow::changeEvent(event);
   if (event->type() == QEvent::WindowStateChange && isMaximized())
     QMetaObject::invokeMethod(this, &QMdiSubWindow::showNormal, Qt::QueuedConnection);
-}
-
-void StepWindow::closeEvent(QCloseEvent* event) {
-  QMdiSubWindow::closeEvent(event);
-  if (!event->isAccepted() || closed_) return;
-  closed_ = true;
-  if (!closingFromProgram_) Q_EMIT closedByUser();
 }
 
 }  // namespace orvex

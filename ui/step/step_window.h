@@ -9,13 +9,13 @@
 #pragma once
 
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QWidget>
 #include <array>
 #include <functional>
 
 #include "simulation/simulation.h"
 #include "simulation/step_fields.h"
+#include "ui/platform/owned_sub_window.h"
 
 class QButtonGroup;
 class QLabel;
@@ -92,7 +92,9 @@ class StepPanel : public QWidget {
   QPushButton* run_;
 };
 
-class StepWindow : public QMdiSubWindow {
+// Closed by the user (closedByUser): step mode ends; closed from the program
+// (closeFromProgram): step mode is already over.
+class StepWindow : public OwnedSubWindow {
   Q_OBJECT
  public:
   static constexpr QSize kSize{270, 325};
@@ -100,22 +102,13 @@ class StepWindow : public QMdiSubWindow {
   StepWindow(Simulation& simulation, Services& services, QWidget* parent = nullptr);
 
   void refresh() { panel_->refresh(); }
-  // Closes without telling anyone: step mode is already over.
-  void closeFromProgram();
   StepPanel* panel() const { return panel_; }
 
- Q_SIGNALS:
-  // The user closed the window: step mode ends.
-  void closedByUser();
-
  protected:
-  void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
 
  private:
   StepPanel* panel_;
-  bool closingFromProgram_ = false;
-  bool closed_ = false;
 };
 
 }  // namespace orvex
