@@ -16,6 +16,13 @@ orvex_layer(orvex_platform_ui
   DEPENDS orvex_platform Qt6::Widgets Qt6::Svg Qt6::PrintSupport Qt6::DBus)
 target_compile_definitions(orvex_platform_ui PUBLIC QT_NO_KEYWORDS ORVEX_VERSION="${PROJECT_VERSION}")
 
+# The services the window tests and benchmarks answer dialogs and boxes with
+# (tests/support/ui), on the platform's services.
+add_library(orvex_scripted_services STATIC tests/support/ui/scripted_services.cpp
+  tests/support/ui/scripted_services.h)
+target_include_directories(orvex_scripted_services PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+target_link_libraries(orvex_scripted_services PUBLIC orvex_platform_ui)
+
 # Each subsystem's windows, on the core and the platform's services.
 set(ORVEX_UI_LAYERS)
 foreach(subsystem step blocks rack status link)
@@ -67,11 +74,11 @@ install(FILES resources/icons/orvex.svg
 if(ORVEX_BENCH)
   find_package(benchmark REQUIRED)
   add_executable(trace_window_bench bench/ui/trace_window_bench.cpp)
-  target_link_libraries(trace_window_bench PRIVATE orvex_status_ui benchmark::benchmark)
+  target_link_libraries(trace_window_bench PRIVATE orvex_status_ui orvex_scripted_services benchmark::benchmark)
   # The whole program with the rack and a status window of 50 cells.
   add_executable(status_cpu_bench bench/ui/status_cpu_bench.cpp)
-  target_link_libraries(status_cpu_bench PRIVATE orvex_shell_ui benchmark::benchmark)
+  target_link_libraries(status_cpu_bench PRIVATE orvex_shell_ui orvex_scripted_services benchmark::benchmark)
   # The editor's speed on a long block: opening it and typing into it.
   add_executable(editor_bench bench/ui/editor_bench.cpp)
-  target_link_libraries(editor_bench PRIVATE orvex_blocks_ui benchmark::benchmark)
+  target_link_libraries(editor_bench PRIVATE orvex_blocks_ui orvex_scripted_services benchmark::benchmark)
 endif()

@@ -18,7 +18,7 @@
 #include "ui/blocks/file_editor.h"
 #include "simulation/simulation.h"
 #include "platform/host.h"
-#include "ui/platform/services.h"
+#include "support/ui/scripted_services.h"
 
 namespace orvex {
 namespace {

@@ -17,7 +17,7 @@
 
 #include "ui/platform/commands.h"
 #include "ui/platform/pictures.h"
-#include "ui/platform/services.h"
+#include "support/ui/scripted_services.h"
 #include "ui/shell/main_window.h"
 #include "ui/status/status_commands.h"
 #include "ui/status/status_window.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "memory/plc_memory.h"
-#include "ui/platform/services.h"
+#include "support/ui/scripted_services.h"
 #include "trace/trace.h"
 #include "ui/status/trace_diagram.h"
 #include "ui/status/trace_window.h"

@@ -15,7 +15,7 @@
 
 #include "platform/profile_file.h"
 #include "ui/platform/commands.h"
-#include "ui/platform/services.h"
+#include "support/ui/scripted_services.h"
 #include "ui/rack/rack_window.h"
 #include "shell/settings.h"
 #include "ui/shell/main_window.h"

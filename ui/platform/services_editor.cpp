@@ -73,25 +73,4 @@ bool QtServices::choosePrinter(QWidget* owner, QPrinter& printer) {
   return true;
 }
 
-bool ScriptedServices::findText(QWidget* owner, bool replace, FindRequest& request) {
-  (void)owner;
-  findDialogs.push_back(replace ? QStringLiteral("Replace") : QStringLiteral("Search"));
-  if (finds.empty()) return false;
-  request = finds.front();
-  finds.pop_front();
-  return true;
-}
-
-bool ScriptedServices::choosePrinter(QWidget* owner, QPrinter& printer) {
-  (void)owner;
-  ++printRequests;
-  if (printFiles.empty()) return false;
-  const QString file = printFiles.front();
-  printFiles.pop_front();
-  if (file.isEmpty()) return false;
-  printer.setOutputFormat(QPrinter::PdfFormat);
-  printer.setOutputFileName(file);
-  return true;
-}
-
 }  // namespace orvex
