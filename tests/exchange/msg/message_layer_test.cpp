@@ -9,7 +9,7 @@
 #include "exchange/msg/endpoint_folder.h"
 #include "exchange/msg/message_packet.h"
 #include "exchange/msg/quillon.h"
-#include "tests/exchange/msg/child_process.h"
+#include "tests/exchange/msg/forked_child.h"
 
 namespace orvex::msg {
 namespace {

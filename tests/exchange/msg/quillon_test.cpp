@@ -12,7 +12,7 @@
 #include "exchange/msg/endpoint_folder.h"
 #include "exchange/msg/quillon.h"
 #include "exchange/msg/shared_table.h"
-#include "tests/exchange/msg/child_process.h"
+#include "tests/exchange/msg/forked_child.h"
 
 namespace orvex::msg {
 namespace {
