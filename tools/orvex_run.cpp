@@ -215,8 +215,8 @@ class Runner {
     sim_.Parsing().autoSyntax = settings.autoSyntax;
     sim_.SetAutoMinimize(settings.autoMinimize);
     sim_.SetLoadDataBlocks(settings.loadDataBlocks);
-    sim_.SetTickObserver([this](const PlcMemory& mem) {
-      trace_.Sample(mem);
+    sim_.AddTickObserver(TickPoint::EndOfTick, [this](Simulation& sim) {
+      trace_.Sample(sim.Memory());
       ++ticks_;
     });
   }

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <map>
 
+#include "platform/texts.h"
 #include "support/program.h"
 
 namespace orvex {
@@ -14,8 +15,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A host that answers the program choice and records what the simulation asks
-// of the windows.
+// A host that answers the program choice, and the rack events the simulation
+// sends, counted.
 class SimHost : public test::RecordingHost {
  public:
   bool ChooseProgramFile(std::string& path) override {
@@ -27,8 +28,6 @@ class SimHost : public test::RecordingHost {
   std::vector<EditorText> EditorTexts() override { return editors; }
   int EditorCount() override { return static_cast<int>(editors.size()); }
   void StateChanged() override { ++stateChanges; }
-  void OpenRack() override { ++racksOpened; }
-  void CloseRack() override { ++racksClosed; }
 
   std::string chosen;
   std::vector<EditorText> editors;
@@ -67,6 +66,10 @@ class SimulationTest : public ::testing::Test {
   fs::path dir;
   SimHost host;
   Simulation sim{host};
+  const int opened_ = sim.AddEventObserver(SimEvent::RackOpened,
+                                           [this](Simulation&, int) { ++host.racksOpened; });
+  const int closed_ = sim.AddEventObserver(SimEvent::RackClosed,
+                                           [this](Simulation&, int) { ++host.racksClosed; });
 };
 
 TEST_F(SimulationTest, OnLoadsRunsOb21OnceAndThenOb1EveryTick) {
@@ -209,7 +212,7 @@ TEST_F(SimulationTest, OpenEditorsAreSimulatedInsteadOfTheFiles) {
 
 TEST_F(SimulationTest, RefusedWhileControllerStatusIsAcquired) {
   Write("PROG.O01", "BE\n");
-  sim.SetAgStatusActive(true);
+  sim.AddStartCheck([] { return std::string(text::kNoSimulationDuringAgStatus); });
   sim.On();
   ASSERT_EQ(host.boxes.size(), 1u);
   EXPECT_EQ(host.boxes[0].caption, "¡ A V I S O !");

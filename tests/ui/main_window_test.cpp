@@ -357,7 +357,7 @@ class MainWindowTest : public QObject {
       QCOMPARE(gui.services.boxes.size(), size_t{2});
       QVERIFY(gui.memory().simulationRunning);
       QVERIFY(gui.memory().rackOpen);
-      QVERIFY(gui.simulation().PcStatusOpen());
+      QVERIFY(gui.window->statusCommands().pcStatusOpen());
       QCOMPARE(gui.memory().dataBlockList.Blocks().size(), size_t{1});
       QCOMPARE(w.mdiArea()->subWindowList().size(), children);
       for (FileEditor* editor : editors) QVERIFY(editor->isModified());

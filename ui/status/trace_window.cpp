@@ -252,11 +252,12 @@ void TraceWindow::closeEvent(QCloseEvent* event) {
 TraceCommands::TraceCommands(Simulation& simulation, QMdiArea& mdi, Services& services,
                              ProfileFile& profile)
     : simulation_(simulation), mdi_(mdi), services_(services), profile_(profile) {
-  simulation_.SetTickObserver([this](const PlcMemory& mem) { recorder_.Sample(mem); });
+  tickObserver_ = simulation_.AddTickObserver(
+      TickPoint::EndOfTick, [this](Simulation& simulation) { recorder_.Sample(simulation.Memory()); });
 }
 
 TraceCommands::~TraceCommands() {
-  simulation_.SetTickObserver(nullptr);
+  simulation_.RemoveTickObserver(tickObserver_);
   recorder_.SetListener(nullptr);
   // The window must not outlive the recorder it draws.
   if (window_) {

@@ -111,6 +111,7 @@ class TraceCommands : public CommandTarget {
   ProfileFile& profile_;
   TraceRecorder recorder_;
   QPointer<TraceWindow> window_;
+  int tickObserver_ = 0;
 };
 
 }  // namespace orvex
