@@ -155,15 +155,28 @@ bool Simulation::LoadProgram() {
   store_ = std::make_unique<BlockStore>();
   engine_.store = store_.get();
   if (autoMinimize_) host_.MinimizeEditors();
-  for (const EditorText& editor : host_.EditorTexts())
-    host_.SetEditorText(editor.fileName,
-                        RegisterEditorText(*store_, editor.fileName, editor.text, parse_));
-  LoadProgramFiles(*store_, directory_, programName_, parse_);
+  ParseProgramInto(*store_);
   mem_.ResetForRun();
   if (loadDataBlocks_) CreateDataBlocksFromFiles();
   LoadConfiguration();
   host_.StateChanged();
   return true;
+}
+
+void Simulation::ParseProgramInto(BlockStore& store) {
+  for (const EditorText& editor : host_.EditorTexts())
+    host_.SetEditorText(editor.fileName,
+                        RegisterEditorText(store, editor.fileName, editor.text, parse_));
+  LoadProgramFiles(store, directory_, programName_, parse_);
+}
+
+std::string Simulation::ParseEditorText(std::string_view fileName, std::string_view text) {
+  std::string parsed;
+  if (store_)
+    parsed = RegisterEditorText(*store_, fileName, text, parse_);
+  else
+    ParseBlockText(text, parse_, &parsed);
+  return parsed;
 }
 
 void Simulation::CreateDataBlocksFromFiles() {

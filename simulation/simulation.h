@@ -182,6 +182,12 @@ class Simulation {
   // The force dialog's write of an accepted value (status/status_operand.h): false,
   // changing nothing, for a timer without record or a missing data word.
   bool Force(const OperandRef& ref, const ForceValue& value) { return ApplyForce(mem_, ref, value); }
+  // The open editors' texts and then the program's files parsed into store, as
+  // at switch-on; each editor then shows its text as parsed (column layout).
+  void ParseProgramInto(BlockStore& store);
+  // One editor's text parsed as at switch-on: into the loaded blocks while a
+  // program is loaded, otherwise only parsed. Answers the text as parsed.
+  std::string ParseEditorText(std::string_view fileName, std::string_view text);
   const BlockStore* Store() const { return store_.get(); }
   BlockStore* Store() { return store_.get(); }
   ParseOptions& Parsing() { return parse_; }

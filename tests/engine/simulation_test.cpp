@@ -200,6 +200,38 @@ TEST_F(SimulationTest, ClosingTheRackSwitchesOffAndTheNextOnStartsClean) {
   EXPECT_EQ(mem().flagArea[5], 1);
 }
 
+// Each command's rule for asking which program: switch-on and the transfer ask
+// unless an editor is open, opening blocks also not while the rack is open.
+TEST_F(SimulationTest, TheProgramIsAskedForByEachCommandsRule) {
+  Write("PROG.O01", "BE\n");
+  struct Row {
+    const char* name;
+    ProgramAsk rule;
+    bool editorOpen, rackOpen, asks;
+  };
+  const Row rows[] = {
+      {"transfer, nothing open", ProgramAsk::UnlessEditorsOpen, false, false, true},
+      {"transfer, rack open", ProgramAsk::UnlessEditorsOpen, false, true, true},
+      {"transfer, editor open", ProgramAsk::UnlessEditorsOpen, true, false, false},
+      {"open, nothing open", ProgramAsk::UnlessEditorsOrRackOpen, false, false, true},
+      {"open, rack open", ProgramAsk::UnlessEditorsOrRackOpen, false, true, false},
+      {"open, editor open", ProgramAsk::UnlessEditorsOrRackOpen, true, false, false},
+  };
+  for (const Row& row : rows) {
+    sim.Off();
+    host.editors.clear();
+    if (row.rackOpen) sim.On();
+    if (row.editorOpen) host.editors = {{"PROG.O01", "BE\r\n"}};
+    host.choices = 0;
+    EXPECT_TRUE(sim.AskForProgram(row.rule)) << row.name;
+    EXPECT_EQ(host.choices, row.asks ? 1 : 0) << row.name;
+  }
+  host.chosen.clear();  // the dialog cancelled
+  sim.Off();
+  host.editors.clear();
+  EXPECT_FALSE(sim.AskForProgram(ProgramAsk::UnlessEditorsOpen));
+}
+
 TEST_F(SimulationTest, OpenEditorsAreSimulatedInsteadOfTheFiles) {
   Write("PROG.O01", "L KB 1\nT MB 100\n");
   sim.ChooseProgram(ProgramFromPath((dir / "PROG.O01").string()));
