@@ -143,7 +143,7 @@ ErrorReport BuildErrorReport(const BlockRecord& block, int line, int errorNumber
 
 void EnterStepMode(PlcMemory& mem, Host& host) {
   mem.stepMode = true;
-  host.OpenStepWindow();
+  host.StepModeChanged(true);
   host.StateChanged();
 }
 
@@ -151,7 +151,7 @@ void LeaveStepMode(PlcMemory& mem, Host& host) {
   mem.stepMode = false;
   mem.stepHalt = false;
   mem.runRequested = false;
-  host.CloseStepWindow();
+  host.StepModeChanged(false);
   host.StateChanged();
 }
 

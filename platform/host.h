@@ -1,6 +1,10 @@
-// The core's window on the outside world. The desktop program implements it with
-// windows and dialogs, orvex-run with printed lines, the tests with recorders.
-// Every function has a harmless default so that a host implements only what it has.
+// The core's window on the outside world: message boxes and error reports, the
+// program choice, the editors' texts and a few general events. The desktop
+// program implements it with windows and dialogs, orvex-run with printed lines,
+// the tests with recorders. Every function has a harmless default so that a host
+// implements only what it has. Windows that follow the simulation (the rack, the
+// step and status windows, publishing, scenes) subscribe to its tick and event
+// observers instead (simulation/simulation.h).
 #pragma once
 
 #include <string>
@@ -74,6 +78,9 @@ class Host {
   // The state that menus follow changed (simulation on or off, step mode):
   // the desktop program derives its menu states again.
   virtual void StateChanged() {}
+  // Step mode was entered or left: the desktop program opens or closes its
+  // step-by-step window. StateChanged follows.
+  virtual void StepModeChanged(bool on) { (void)on; }
 
   // The file-open dialog of the program choice. Answers false when cancelled.
   virtual bool ChooseProgramFile(std::string& path) {
@@ -96,25 +103,6 @@ class Host {
     (void)blockNumber;
     (void)line;
   }
-
-  // The rack window.
-  virtual void OpenRack() {}
-  virtual void CloseRack() {}
-  virtual void RefreshRack() {}
-  virtual void RepaintRack() {}
-  virtual void CloseAnalogPanels(int slot) { (void)slot; }
-
-  // The step-by-step window.
-  virtual void OpenStepWindow() {}
-  virtual void CloseStepWindow() {}
-  virtual void RefreshStepWindow() {}
-
-  // Status windows and item publishing, refreshed on every engine tick.
-  virtual void RefreshPcStatus() {}
-  virtual void RebuildPcStatus() {}
-  virtual void RefreshAgStatus() {}
-  virtual void PublishItems() {}
-  virtual void PlaceStatusWindows() {}
 };
 
 }  // namespace orvex

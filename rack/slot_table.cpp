@@ -66,7 +66,7 @@ ReadOutcome ReadConfigurationFile(SlotTable& table, const fs::path& file, const 
     if (!ctx.rackOpen || slot >= SlotTable::kAnalogSlots || closed.test(static_cast<size_t>(slot)))
       return;
     closed.set(static_cast<size_t>(slot));
-    ctx.host.CloseAnalogPanels(slot);
+    ctx.ClosePanels(slot);
   };
 
   // Every slot, not just those up to lastRackSlot: after an earlier read error
@@ -97,7 +97,7 @@ ReadOutcome ReadConfigurationFile(SlotTable& table, const fs::path& file, const 
 void RecomputeAndRepaintIfChanged(SlotTable& table, const RackContext& ctx) {
   const SlotTable before = table;
   RecomputeExtent(table, ctx);
-  if (ctx.rackOpen && !SameTable(before, table)) ctx.host.RepaintRack();
+  if (ctx.rackOpen && !SameTable(before, table)) ctx.Repaint();
 }
 
 }  // namespace
@@ -195,7 +195,7 @@ void LoadConfiguration(SlotTable& table, const RackContext& ctx) {
       break;
   }
   RecomputeExtent(table, ctx);
-  if (ctx.rackOpen) ctx.host.RepaintRack();
+  if (ctx.rackOpen) ctx.Repaint();
 }
 
 void ClearConfiguration(SlotTable& table, const RackContext& ctx) {
@@ -205,20 +205,20 @@ void ClearConfiguration(SlotTable& table, const RackContext& ctx) {
   if (answer != mb::kIdYes) return;
   for (SlotEntry& e : table.entries) e.kind = 0;
   if (ctx.rackOpen)
-    for (int s = 0; s < SlotTable::kAnalogSlots; ++s) ctx.host.CloseAnalogPanels(s);
+    for (int s = 0; s < SlotTable::kAnalogSlots; ++s) ctx.ClosePanels(s);
   // Recompute before the repaint so that the rack is drawn with the new extent.
   RecomputeExtent(table, ctx);
-  if (ctx.rackOpen) ctx.host.RepaintRack();
+  if (ctx.rackOpen) ctx.Repaint();
 }
 
 void StoreSlot(SlotTable& table, int slot, int kind, int param, const RackContext& ctx) {
   if (slot < 0 || slot >= SlotTable::kSlots || kind < 0) return;
   if (IsAnalogCode(kind) && slot >= SlotTable::kAnalogSlots) return;
-  if (ctx.rackOpen && slot < SlotTable::kAnalogSlots) ctx.host.CloseAnalogPanels(slot);
+  if (ctx.rackOpen && slot < SlotTable::kAnalogSlots) ctx.ClosePanels(slot);
   table.entries[static_cast<size_t>(slot)] = {static_cast<int16_t>(kind),
                                               static_cast<int16_t>(param)};
   RecomputeExtent(table, ctx);
-  if (ctx.rackOpen) ctx.host.RepaintRack();
+  if (ctx.rackOpen) ctx.Repaint();
 }
 
 }  // namespace orvex

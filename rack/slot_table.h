@@ -17,6 +17,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -73,16 +74,28 @@ inline bool IsAnalogCode(int kind) { return kind >= 31 && kind <= 44; }
 // The input or output byte of analog channel c of slot s (high byte of its word).
 inline int AnalogWordAddress(int slot, int channel) { return 64 + 8 * slot + 2 * channel; }
 
-// What the configuration commands work with: the host for messages and the rack
-// window, the current directory and program name, and whether the rack is open.
+// What the configuration commands work with: the host for messages, the current
+// directory and program name, whether the rack is open, and what to tell the
+// rack when its modules change.
 struct RackContext {
-  Host& host;                       // MessageBox, CloseAnalogPanels, RepaintRack
+  Host& host;                       // MessageBox
   std::filesystem::path directory;  // the "current directory"
   std::string programName;          // ProgramName, may be empty
   bool rackOpen = false;
   // Where ZIZIZEZU.CFG is looked for when directory has none (the settings
   // folder); empty for no fallback.
   std::filesystem::path defaultFolder;
+  // The configuration changed while the rack is open: it is drawn anew.
+  std::function<void()> repaint;
+  // The analog panels of a slot close with its module.
+  std::function<void(int slot)> closePanels;
+
+  void Repaint() const {
+    if (repaint) repaint();
+  }
+  void ClosePanels(int slot) const {
+    if (closePanels) closePanels(slot);
+  }
 };
 
 inline constexpr const char* kDefaultConfigurationFile = "ZIZIZEZU.CFG";

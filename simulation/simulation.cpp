@@ -6,26 +6,6 @@
 
 namespace orvex {
 
-// The configuration commands close the analog panels of a slot through the host;
-// the panels' model lives here, so it closes with them.
-class Simulation::RackHost : public Host {
- public:
-  RackHost(Host& host, RackModel& rack) : host_(host), rack_(rack) {}
-  int MessageBox(std::string_view text, std::string_view caption, unsigned style) override {
-    return host_.MessageBox(text, caption, style);
-  }
-  void Beep() override { host_.Beep(); }
-  void RepaintRack() override { host_.RepaintRack(); }
-  void CloseAnalogPanels(int slot) override {
-    rack_.ClosePanels(slot);
-    host_.CloseAnalogPanels(slot);
-  }
-
- private:
-  Host& host_;
-  RackModel& rack_;
-};
-
 namespace {
 
 // Keeps count of the passes on the stack, so that a switch-off from inside one
@@ -43,15 +23,24 @@ class PassGuard {
 
 }  // namespace
 
-Simulation::Simulation(Host& host)
-    : host_(host), rackHost_(std::make_unique<RackHost>(host, rack_)) {
+Simulation::Simulation(Host& host) : host_(host) {
   mem_.ResetAll();
 }
 
 Simulation::~Simulation() = default;
 
 RackContext Simulation::ConfigContext() {
-  return RackContext{*rackHost_, directory_, programName_, mem_.rackOpen != 0, defaultFolder_};
+  return RackContext{host_,
+                     directory_,
+                     programName_,
+                     mem_.rackOpen != 0,
+                     defaultFolder_,
+                     [this] { eventObservers_.Notify(SimEvent::RackChanged, *this, 0); },
+                     // The panels' model lives here, so it closes with the panels.
+                     [this](int slot) {
+                       rack_.ClosePanels(slot);
+                       eventObservers_.Notify(SimEvent::PanelsClosed, *this, slot);
+                     }};
 }
 
 const BlockRecord* Simulation::MainBlock() const {
@@ -66,18 +55,29 @@ void Simulation::TimeBaseTick() {
 }
 
 bool Simulation::NeedsTicks() const {
-  return mem_.simulationRunning || pcStatusOpen_ || agStatusOpen_ || serverActive_ || traceRecording_ ||
-         TimeBaseTickMatters(mem_);
+  if (mem_.simulationRunning || TimeBaseTickMatters(mem_)) return true;
+  for (const TickDemand& demand : tickDemands_)
+    if (demand.needs()) return true;
+  return false;
+}
+
+int Simulation::AddTickDemand(std::function<bool()> needs) {
+  const int handle = nextTickDemand_++;
+  tickDemands_.push_back({handle, std::move(needs)});
+  NoteTickDemand();
+  return handle;
+}
+
+void Simulation::RemoveTickDemand(int handle) {
+  std::erase_if(tickDemands_, [handle](const TickDemand& d) { return d.handle == handle; });
+  NoteTickDemand();
 }
 
 void Simulation::EngineTick() {
   if (passDepth_ == 0) retiredStore_.reset();
   if (mem_.simulationRunning) RunningTick();
-  if (tickObserver_) tickObserver_(mem_);
-  NotifyObservers(TickPoint::EndOfTick);
-  if (pcStatusOpen_) host_.RefreshPcStatus();
-  if (agStatusOpen_) host_.RefreshAgStatus();
-  if (serverActive_) host_.PublishItems();
+  tickObservers_.Notify(TickPoint::EndOfTick, *this);
+  tickObservers_.Notify(TickPoint::AfterTick, *this);
   NoteTickDemand();
 }
 
@@ -89,14 +89,14 @@ void Simulation::RunningTick() {
     mem_.errorStop = false;
   }
   if (mem_.stepMode && mem_.stepExecuted) {
-    host_.RefreshStepWindow();
+    eventObservers_.Notify(SimEvent::StepHalted, *this, 0);
     mem_.stepHalt = true;
     mem_.stepExecuted = false;
   }
   // A tick that arrives while a pass shows a message box only stops.
   if (!mem_.stepHalt && passDepth_ == 0) {
     if (mem_.simulationRunning) {
-      NotifyObservers(TickPoint::BeforePass);
+      tickObservers_.Notify(TickPoint::BeforePass, *this);
       // An observer that switched the simulation off leaves nothing to run.
       if (!mem_.simulationRunning) return;
     }
@@ -106,7 +106,7 @@ void Simulation::RunningTick() {
     mem_.stepExecuted = true;
   }
   if (mem_.rackOpen) rack_.WriteAnalogInputs(slots_, mem_);
-  host_.RefreshRack();
+  tickObservers_.Notify(TickPoint::AfterPass, *this);
   for (int i = 0; i <= last; ++i) {
     const auto n = static_cast<size_t>(i);
     mem_.inputImage[n + PlcMemory::kShadowOffset] = mem_.inputImage[n];
@@ -115,31 +115,23 @@ void Simulation::RunningTick() {
   if (mem_.rackOpen) KeepAnalogInputShadow(mem_, slots_, rack_);
 }
 
-int Simulation::AddTickObserver(TickPoint point, TickObserver observer) {
-  const int handle = nextObserverHandle_++;
-  observers_.push_back({handle, point, std::move(observer)});
-  return handle;
+int Simulation::AddStartCheck(StartCheck check) {
+  return startChecks_.Add(0, [check = std::move(check)](std::string& refusal) {
+    if (refusal.empty()) refusal = check();
+  });
 }
 
-void Simulation::RemoveTickObserver(int handle) {
-  for (ObserverEntry& entry : observers_)
-    if (entry.handle == handle) entry.observer = nullptr;
-  if (notifyDepth_ == 0)
-    std::erase_if(observers_, [](const ObserverEntry& e) { return !e.observer; });
+std::string Simulation::StartRefusal() {
+  std::string refusal;
+  startChecks_.Notify(0, refusal);
+  return refusal;
 }
 
-void Simulation::NotifyObservers(TickPoint point) {
-  // By index and up to the count at the start: an observer may add others (they
-  // wait for the next tick) or remove any (they are skipped, and dropped after).
-  ++notifyDepth_;
-  const size_t count = observers_.size();
-  for (size_t i = 0; i < count; ++i) {
-    if (observers_[i].point != point || !observers_[i].observer) continue;
-    TickObserver observer = observers_[i].observer;  // may remove itself
-    observer(*this);
-  }
-  if (--notifyDepth_ == 0)
-    std::erase_if(observers_, [](const ObserverEntry& e) { return !e.observer; });
+bool Simulation::RefuseStart() {
+  const std::string refusal = StartRefusal();
+  if (refusal.empty()) return false;
+  host_.MessageBox(refusal, text::kWarningCaption, mb::kOk | mb::kIconInformation);
+  return true;
 }
 
 void Simulation::CreateDataBlock(int number, int wordCount, int16_t value, bool recreate) {
@@ -155,6 +147,15 @@ void Simulation::ChooseProgram(const ProgramChoice& choice) {
   programName_ = choice.programName;
 }
 
+bool Simulation::AskForProgram(ProgramAsk rule) {
+  if (host_.EditorCount() > 0) return true;
+  if (rule == ProgramAsk::UnlessEditorsOrRackOpen && mem_.rackOpen) return true;
+  std::string path;
+  if (!host_.ChooseProgramFile(path)) return false;
+  ChooseProgram(ProgramFromPath(path));
+  return true;
+}
+
 void Simulation::On() {
   host_.SetWaitCursor(true);
   if (mem_.loadRequired && !LoadProgram()) {
@@ -167,11 +168,7 @@ void Simulation::On() {
 }
 
 bool Simulation::LoadProgram() {
-  if (host_.EditorCount() == 0) {
-    std::string path;
-    if (!host_.ChooseProgramFile(path)) return false;
-    ChooseProgram(ProgramFromPath(path));
-  }
+  if (!AskForProgram(ProgramAsk::UnlessEditorsOpen)) return false;
   mem_.timerList.Clear();
   mem_.timerListExists = true;
   // The interpreter's position belonged to the blocks dropped here.
@@ -180,15 +177,28 @@ bool Simulation::LoadProgram() {
   store_ = std::make_unique<BlockStore>();
   pass_.store = store_.get();
   if (autoMinimize_) host_.MinimizeEditors();
-  for (const EditorText& editor : host_.EditorTexts())
-    host_.SetEditorText(editor.fileName,
-                        RegisterEditorText(*store_, editor.fileName, editor.text, parse_));
-  LoadProgramFiles(*store_, directory_, programName_, parse_);
+  ParseProgramInto(*store_);
   mem_.ResetForRun();
   if (loadDataBlocks_) CreateDataBlocksFromFiles();
   LoadConfiguration();
   host_.StateChanged();
   return true;
+}
+
+void Simulation::ParseProgramInto(BlockStore& store) {
+  for (const EditorText& editor : host_.EditorTexts())
+    host_.SetEditorText(editor.fileName,
+                        RegisterEditorText(store, editor.fileName, editor.text, parse_));
+  LoadProgramFiles(store, directory_, programName_, parse_);
+}
+
+std::string Simulation::ParseEditorText(std::string_view fileName, std::string_view text) {
+  std::string parsed;
+  if (store_)
+    parsed = RegisterEditorText(*store_, fileName, text, parse_);
+  else
+    ParseBlockText(text, parse_, &parsed);
+  return parsed;
 }
 
 void Simulation::CreateDataBlocksFromFiles() {
@@ -228,14 +238,8 @@ void Simulation::StartRun() {
     host_.MessageBox(report.text, report.caption, mb::kOk);
     return;
   }
-  if (agStatusActive_) {
-    host_.MessageBox(text::kNoSimulationDuringAgStatus, text::kWarningCaption,
-                     mb::kOk | mb::kIconInformation);
-  } else {
-    if (!mem_.rackOpen) {
-      CreateRack();
-      if (pcStatusOpen_) host_.PlaceStatusWindows();
-    }
+  if (!RefuseStart()) {
+    if (!mem_.rackOpen) CreateRack();
     mem_.simulationRunning = true;
     // Frames or brackets left by an earlier error would otherwise be resumed
     // by this run: a return into a caller that is not running any more.
@@ -261,10 +265,10 @@ void Simulation::StartRun() {
       mem_.stepHalt = true;
       mem_.stepExecuted = false;
       mem_.runRequested = false;
-      host_.RefreshStepWindow();
+      eventObservers_.Notify(SimEvent::StepHalted, *this, 0);
     }
   }
-  if (pcStatusOpen_) host_.RebuildPcStatus();
+  eventObservers_.Notify(SimEvent::Switched, *this, 0);
 }
 
 void Simulation::Off() {
@@ -280,7 +284,7 @@ void Simulation::Off() {
   if (mem_.rackOpen) DestroyRack(true);
   if (mem_.stepMode) LeaveStepMode(mem_, host_);
   host_.StateChanged();
-  if (pcStatusOpen_) host_.RebuildPcStatus();
+  eventObservers_.Notify(SimEvent::Switched, *this, 0);
   NoteTickDemand();
 }
 
@@ -368,7 +372,7 @@ void Simulation::CreateRack() {
   rack_.CloseAllPanels();
   mem_.ResetAll();
   mem_.rackOpen = true;
-  host_.OpenRack();
+  eventObservers_.Notify(SimEvent::RackOpened, *this, 0);
 }
 
 void Simulation::DestroyRack(bool closeWindow) {
@@ -376,7 +380,7 @@ void Simulation::DestroyRack(bool closeWindow) {
   mem_.loadRequired = true;
   mem_.rackOpen = false;
   rack_.CloseAllPanels();
-  if (closeWindow) host_.CloseRack();
+  if (closeWindow) eventObservers_.Notify(SimEvent::RackClosed, *this, 0);
 }
 
 void Simulation::RackClosedByUser() {
@@ -395,12 +399,13 @@ void Simulation::RunStopToStop() {
   host_.Beep();
 }
 
+void Simulation::RackRightClick(bool onRunStopSwitch) {
+  if (RefuseStart()) return;
+  if (onRunStopSwitch && !mem_.simulationRunning) RunStopToRun();
+}
+
 void Simulation::RunStopToRun() {
-  if (agStatusActive_) {
-    host_.MessageBox(text::kNoSimulationDuringAgStatus, text::kWarningCaption,
-                     mb::kOk | mb::kIconInformation);
-    return;
-  }
+  if (RefuseStart()) return;
   if (mem_.simulationRunning) return;
   mem_.resumeLine = 1;
   mem_.simulationRunning = true;

@@ -2,8 +2,10 @@
 // the module configuration and the rack's model, driven by the two 50 ms ticks and
 // by the commands that switch the simulation on and off.
 //
-// One object owned by the application; windows hold a reference and forward the
-// user's actions here. Everything outside reaches the user through the Host.
+// One object owned by the application; windows hold a reference, forward the
+// user's actions here and follow it through the tick and event observers. What
+// must reach the user (boxes, the program choice, the editors) goes through the
+// Host.
 #pragma once
 
 #include <filesystem>
@@ -20,6 +22,7 @@
 #include "rack/rack_model.h"
 #include "rack/rack_refresh.h"
 #include "rack/slot_table.h"
+#include "simulation/observer_list.h"
 #include "status/status_operand.h"
 
 namespace orvex {
@@ -41,18 +44,60 @@ enum class StepFlag { Rlo, Cc0, Cc1, Ov };
 
 class Simulation;
 
-// Where in an engine tick a tick observer is called.
+// Where in an engine tick a tick observer is called; the points follow one
+// another in this order.
 enum class TickPoint {
   // While the simulation runs, after a pending stop has been carried out and
   // before the scan cycle (or, in step mode, the statement) of this tick; not on
   // a tick delivered by a message box of a pass. The outputs are those the last
   // pass left; inputs written here are what this pass reads.
   BeforePass,
+  // While the simulation runs (also on a tick that only stopped, or one a message
+  // box of a pass delivered), after the pass and the write of the rack's analog
+  // inputs, before the images' shadow copies are taken: the rack window draws
+  // what changed since its last refresh.
+  AfterPass,
   // At the end of every tick, running or not, after the pass and the rack's
-  // refresh, before the status windows refresh and the items are published.
+  // refresh: the timing-diagram recorder samples here.
   EndOfTick,
+  // Last in every tick, after EndOfTick: the status windows refresh and the
+  // items are published.
+  AfterTick,
 };
 using TickObserver = std::function<void(Simulation&)>;
+
+// What changes outside the scan cycle for the windows that show it. An event
+// observer gets the simulation and, for PanelsClosed, the slot (0 otherwise).
+enum class SimEvent {
+  // Switch-on created the rack's model, before OB 21 runs: the rack window opens.
+  RackOpened,
+  // Switch-off dropped the rack's model: the rack window closes.
+  RackClosed,
+  // The module configuration changed while the rack is open: it is drawn anew.
+  RackChanged,
+  // The analog panels of a slot closed with its module.
+  PanelsClosed,
+  // In step mode the next statement waits: in a tick after a statement has run,
+  // and at a RUN while the step window is open. The step window shows it.
+  StepHalted,
+  // A switch-on has been carried out (or refused by a start check), or a
+  // switch-off: windows that show operands draw them anew.
+  Switched,
+};
+using EventObserver = std::function<void(Simulation&, int slot)>;
+
+// A check that a switch-on or RUN must pass: it answers the text of its refusal,
+// or an empty text to let the run start.
+using StartCheck = std::function<std::string()>;
+
+// Which commands ask the user for a program before they act.
+enum class ProgramAsk {
+  // Switch-on and the transfer to the controller: the open editors name the
+  // program, so the user is asked only while none is open.
+  UnlessEditorsOpen,
+  // Opening blocks: the open rack names it too.
+  UnlessEditorsOrRackOpen,
+};
 
 class Simulation {
  public:
@@ -95,6 +140,9 @@ class Simulation {
   // The program choice: the folder becomes the current directory and the
   // upper-cased base name the ProgramName.
   void ChooseProgram(const ProgramChoice& choice);
+  // Asks the host for a program file unless the rule finds the program at hand,
+  // and makes the file the program choice. False when the user cancelled.
+  bool AskForProgram(ProgramAsk rule);
   const std::string& ProgramName() const { return programName_; }
   const std::filesystem::path& Directory() const { return directory_; }
   // The folder whose ZIZIZEZU.CFG stands in for a program folder without one.
@@ -116,6 +164,10 @@ class Simulation {
   void IoSwitch();                       // left click on the I/O switch: off
   void RunStopToStop();                  // left click on RUN/STOP while running
   void RunStopToRun();                   // right click on RUN/STOP while stopped
+  // A right click on the rack outside its input channels: refused while a start
+  // check holds the run back, wherever it falls; on the RUN/STOP switch while
+  // stopped, RunStopToRun.
+  void RackRightClick(bool onRunStopSwitch);
   void SetInputChannel(int slot, int channel, bool on);
   void ScrollAnalogInput(int slot, int channel, int position);
 
@@ -130,6 +182,12 @@ class Simulation {
   // The force dialog's write of an accepted value (status/status_operand.h): false,
   // changing nothing, for a timer without record or a missing data word.
   bool Force(const OperandRef& ref, const ForceValue& value) { return ApplyForce(mem_, ref, value); }
+  // The open editors' texts and then the program's files parsed into store, as
+  // at switch-on; each editor then shows its text as parsed (column layout).
+  void ParseProgramInto(BlockStore& store);
+  // One editor's text parsed as at switch-on: into the loaded blocks while a
+  // program is loaded, otherwise only parsed. Answers the text as parsed.
+  std::string ParseEditorText(std::string_view fileName, std::string_view text);
   const BlockStore* Store() const { return store_.get(); }
   BlockStore* Store() { return store_.get(); }
   ParseOptions& Parsing() { return parse_; }
@@ -145,57 +203,50 @@ class Simulation {
   int16_t CurrentDb() const { return mem_.currentDb; }
   void SetCurrentDb(int16_t number) { mem_.currentDb = number; }
 
-  // Options and the windows whose presence changes what a tick or On does.
+  // Options.
   void SetAutoMinimize(bool on) { autoMinimize_ = on; }
   bool AutoMinimize() const { return autoMinimize_; }
   // Switch-on with a program load creates the data blocks of the program's
   // data-block files (blocks/data_block_file.h) before OB 21 runs.
   void SetLoadDataBlocks(bool on) { loadDataBlocks_ = on; }
   bool LoadDataBlocks() const { return loadDataBlocks_; }
-  void SetPcStatusOpen(bool open) {
-    pcStatusOpen_ = open;
-    NoteTickDemand();
-  }
-  bool PcStatusOpen() const { return pcStatusOpen_; }
-  void SetAgStatusOpen(bool open) {
-    agStatusOpen_ = open;
-    NoteTickDemand();
-  }
-  bool AgStatusOpen() const { return agStatusOpen_; }
-  // Online status of the controller is being acquired: the simulation refuses
-  // to start meanwhile.
-  void SetAgStatusActive(bool active) { agStatusActive_ = active; }
-  bool AgStatusActive() const { return agStatusActive_; }
-  void SetServerActive(bool active) {
-    serverActive_ = active;
-    NoteTickDemand();
-  }
-  bool ServerActive() const { return serverActive_; }
-  // Called at the end of every engine tick, running or not, after the pass and
-  // before the status windows refresh: the timing-diagram recorder samples here.
-  void SetTickObserver(std::function<void(const PlcMemory&)> observer) {
-    tickObserver_ = std::move(observer);
-  }
   // Any number of observers of the tick, called in the order they were added;
   // the answer is the handle that removes the observer again. An observer may
   // add or remove observers, also itself: a removed one is not called again,
   // one added during a tick is first called at the next.
-  int AddTickObserver(TickPoint point, TickObserver observer);
-  void RemoveTickObserver(int handle);
-  // The timing diagram is open and records what the observer gets at every tick.
-  void SetTraceRecording(bool recording) {
-    traceRecording_ = recording;
-    NoteTickDemand();
+  int AddTickObserver(TickPoint point, TickObserver observer) {
+    return tickObservers_.Add(point, std::move(observer));
   }
+  void RemoveTickObserver(int handle) { tickObservers_.Remove(handle); }
+  // The same for the events outside the tick.
+  int AddEventObserver(SimEvent event, EventObserver observer) {
+    return eventObservers_.Add(event, std::move(observer));
+  }
+  void RemoveEventObserver(int handle) { eventObservers_.Remove(handle); }
+  // Checks that switch-on and RUN pass first; the first one that refuses shows
+  // its text in a box and nothing starts.
+  int AddStartCheck(StartCheck check);
+  void RemoveStartCheck(int handle) { startChecks_.Remove(handle); }
+  // The text of the first check that refuses; empty when a run may start.
+  std::string StartRefusal();
 
-  // Whether the ticks have anything to do: the simulation runs, a status
-  // window, the timing diagram or the item server is refreshed at every tick,
-  // or a timer still counts (the time base runs on in STOP). Without any of
-  // these the program's timers can rest.
+  // Whether the ticks have anything to do: the simulation runs, a timer still
+  // counts (the time base runs on in STOP), or a subscriber that is refreshed
+  // at every tick says it needs them (an open status window, the timing
+  // diagram, the item server). Without any of these the program's timers can
+  // rest.
   bool NeedsTicks() const;
+  // A subscriber's question "do you need the ticks now?"; the answer is the
+  // handle that removes it again. A subscriber whose answer may have changed
+  // calls NoteTickDemand().
+  int AddTickDemand(std::function<bool()> needs);
+  void RemoveTickDemand(int handle);
   // Called whenever NeedsTicks() may have changed: after every tick, On, Off,
-  // RUN and the setters above.
+  // RUN, and when a subscriber notes it.
   void SetTickDemandListener(std::function<void()> listener) { tickDemandListener_ = std::move(listener); }
+  void NoteTickDemand() {
+    if (tickDemandListener_) tickDemandListener_();
+  }
   // The statements a pass may execute before error 16 (PassContext::statementBudget):
   // smaller for runs that must stay quick whatever the program does.
   void SetStatementBudget(int64_t statements) { pass_.statementBudget = statements; }
@@ -209,18 +260,15 @@ class Simulation {
   // The part of EngineTick that runs while the simulation runs.
   void RunningTick();
   void CreateDataBlocksFromFiles();
-  class RackHost;
+  // True, after the box, when a start check refuses.
+  bool RefuseStart();
   RackContext ConfigContext();
   void CreateRack();
   void DestroyRack(bool closeWindow);
   void DropStore();
   const BlockRecord* MainBlock() const;
-  void NoteTickDemand() {
-    if (tickDemandListener_) tickDemandListener_();
-  }
 
   Host& host_;
-  std::unique_ptr<RackHost> rackHost_;
   PlcMemory mem_;
   SlotTable slots_;
   RackModel rack_;
@@ -236,21 +284,16 @@ class Simulation {
   int passDepth_ = 0;
   bool autoMinimize_ = false;
   bool loadDataBlocks_ = false;
-  bool pcStatusOpen_ = false;
-  bool agStatusOpen_ = false;
-  bool agStatusActive_ = false;
-  bool serverActive_ = false;
-  bool traceRecording_ = false;
-  std::function<void(const PlcMemory&)> tickObserver_;
-  struct ObserverEntry {
+  ObserverList<TickPoint, Simulation&> tickObservers_;
+  ObserverList<SimEvent, Simulation&, int> eventObservers_;
+  // Keyed by nothing: every check is asked.
+  ObserverList<int, std::string&> startChecks_;
+  struct TickDemand {
     int handle;
-    TickPoint point;
-    TickObserver observer;  // empty once removed
+    std::function<bool()> needs;
   };
-  void NotifyObservers(TickPoint point);
-  std::vector<ObserverEntry> observers_;
-  int nextObserverHandle_ = 1;
-  int notifyDepth_ = 0;
+  std::vector<TickDemand> tickDemands_;
+  int nextTickDemand_ = 1;
   std::function<void()> tickDemandListener_;
 };
 

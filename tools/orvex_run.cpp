@@ -215,8 +215,8 @@ class Runner {
     sim_.Parsing().autoSyntax = settings.autoSyntax;
     sim_.SetAutoMinimize(settings.autoMinimize);
     sim_.SetLoadDataBlocks(settings.loadDataBlocks);
-    sim_.SetTickObserver([this](const PlcMemory& mem) {
-      trace_.Sample(mem);
+    sim_.AddTickObserver(TickPoint::EndOfTick, [this](Simulation& sim) {
+      trace_.Sample(sim.Memory());
       ++ticks_;
     });
   }
@@ -421,7 +421,7 @@ class Runner {
   }
 
   bool RunStop(const WordList& w, int line) {
-    if (!sim_.Memory().rackOpen) return Usage(line, "the rack is not open (use 'on' first)");
+    if (!sim_.RackOpen()) return Usage(line, "the rack is not open (use 'on' first)");
     if (w[0] == "stop")
       sim_.RunStopToStop();
     else
@@ -456,7 +456,7 @@ class Runner {
     if (!ref) return false;
     const auto value = ValidateForceText(ref->kind, DisplayFormat::Decimal, w[3]);
     if (!value) return Usage(line, "value refused for " + w[1] + " " + w[2] + ": " + w[3]);
-    ApplyForce(sim_.Memory(), *ref, *value);
+    sim_.Force(*ref, *value);
     return true;
   }
 
@@ -510,7 +510,7 @@ class Runner {
   bool Scroll(const WordList& w, int line) {
     const auto slot = ParseInt(w[1]), channel = ParseInt(w[2]), position = ParseInt(w[3]);
     if (!slot || !channel || !position) return Usage(line, "scroll needs three numbers");
-    if (!sim_.Memory().rackOpen) return Usage(line, "the rack is not open (use 'on' first)");
+    if (!sim_.RackOpen()) return Usage(line, "the rack is not open (use 'on' first)");
     if (*slot < 0 || *slot > 7) return Usage(line, "no analog input in that slot");
     const SlotEntry& entry = sim_.Slots().entries[static_cast<size_t>(*slot)];
     if (entry.kind < kAnalogIn50mV || entry.kind > kAnalogInPt100)

@@ -34,10 +34,9 @@ std::string Records(std::initializer_list<int> words) {
   return bytes;
 }
 
+// Also records what the commands tell the rack.
 class RackHost : public test::RecordingHost {
  public:
-  void CloseAnalogPanels(int slot) override { closed.push_back(slot); }
-  void RepaintRack() override { ++repaints; }
   std::vector<int> closed;
   int repaints = 0;
 };
@@ -54,7 +53,9 @@ class ConfigFolder : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir); }
 
   RackContext Context(bool rackOpen = false, std::string program = "MOTOR") {
-    return RackContext{host, dir, std::move(program), rackOpen, {}};
+    return RackContext{host, dir, std::move(program), rackOpen, {},
+                       [this] { ++host.repaints; },
+                       [this](int slot) { host.closed.push_back(slot); }};
   }
   void Write(const std::string& name, const std::string& bytes) {
     std::ofstream(dir / name, std::ios::binary) << bytes;

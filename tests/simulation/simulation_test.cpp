@@ -7,6 +7,7 @@
 #include <fstream>
 #include <map>
 
+#include "platform/texts.h"
 #include "support/program.h"
 
 namespace orvex {
@@ -14,8 +15,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A host that answers the program choice and records what the simulation asks
-// of the windows.
+// A host that answers the program choice, and the rack events the simulation
+// sends, counted.
 class SimHost : public test::RecordingHost {
  public:
   bool ChooseProgramFile(std::string& path) override {
@@ -27,8 +28,6 @@ class SimHost : public test::RecordingHost {
   std::vector<EditorText> EditorTexts() override { return editors; }
   int EditorCount() override { return static_cast<int>(editors.size()); }
   void StateChanged() override { ++stateChanges; }
-  void OpenRack() override { ++racksOpened; }
-  void CloseRack() override { ++racksClosed; }
 
   std::string chosen;
   std::vector<EditorText> editors;
@@ -67,6 +66,10 @@ class SimulationTest : public ::testing::Test {
   fs::path dir;
   SimHost host;
   Simulation sim{host};
+  const int opened_ = sim.AddEventObserver(SimEvent::RackOpened,
+                                           [this](Simulation&, int) { ++host.racksOpened; });
+  const int closed_ = sim.AddEventObserver(SimEvent::RackClosed,
+                                           [this](Simulation&, int) { ++host.racksClosed; });
 };
 
 TEST_F(SimulationTest, OnLoadsRunsOb21OnceAndThenOb1EveryTick) {
@@ -197,6 +200,38 @@ TEST_F(SimulationTest, ClosingTheRackSwitchesOffAndTheNextOnStartsClean) {
   EXPECT_EQ(mem().flagArea[5], 1);
 }
 
+// Each command's rule for asking which program: switch-on and the transfer ask
+// unless an editor is open, opening blocks also not while the rack is open.
+TEST_F(SimulationTest, TheProgramIsAskedForByEachCommandsRule) {
+  Write("PROG.O01", "BE\n");
+  struct Row {
+    const char* name;
+    ProgramAsk rule;
+    bool editorOpen, rackOpen, asks;
+  };
+  const Row rows[] = {
+      {"transfer, nothing open", ProgramAsk::UnlessEditorsOpen, false, false, true},
+      {"transfer, rack open", ProgramAsk::UnlessEditorsOpen, false, true, true},
+      {"transfer, editor open", ProgramAsk::UnlessEditorsOpen, true, false, false},
+      {"open, nothing open", ProgramAsk::UnlessEditorsOrRackOpen, false, false, true},
+      {"open, rack open", ProgramAsk::UnlessEditorsOrRackOpen, false, true, false},
+      {"open, editor open", ProgramAsk::UnlessEditorsOrRackOpen, true, false, false},
+  };
+  for (const Row& row : rows) {
+    sim.Off();
+    host.editors.clear();
+    if (row.rackOpen) sim.On();
+    if (row.editorOpen) host.editors = {{"PROG.O01", "BE\r\n"}};
+    host.choices = 0;
+    EXPECT_TRUE(sim.AskForProgram(row.rule)) << row.name;
+    EXPECT_EQ(host.choices, row.asks ? 1 : 0) << row.name;
+  }
+  host.chosen.clear();  // the dialog cancelled
+  sim.Off();
+  host.editors.clear();
+  EXPECT_FALSE(sim.AskForProgram(ProgramAsk::UnlessEditorsOpen));
+}
+
 TEST_F(SimulationTest, OpenEditorsAreSimulatedInsteadOfTheFiles) {
   Write("PROG.O01", "L KB 1\nT MB 100\n");
   sim.ChooseProgram(ProgramFromPath((dir / "PROG.O01").string()));
@@ -209,7 +244,7 @@ TEST_F(SimulationTest, OpenEditorsAreSimulatedInsteadOfTheFiles) {
 
 TEST_F(SimulationTest, RefusedWhileControllerStatusIsAcquired) {
   Write("PROG.O01", "BE\n");
-  sim.SetAgStatusActive(true);
+  sim.AddStartCheck([] { return std::string(text::kNoSimulationDuringAgStatus); });
   sim.On();
   ASSERT_EQ(host.boxes.size(), 1u);
   EXPECT_EQ(host.boxes[0].caption, "¡ A V I S O !");

@@ -20,7 +20,6 @@ class StepHost : public test::RecordingHost {
     path = chosen;
     return true;
   }
-  void RefreshStepWindow() override { ++refreshes; }
   std::string chosen;
   int refreshes = 0;
 };
@@ -64,6 +63,8 @@ class StepProtocolTest : public ::testing::Test {
   fs::path dir;
   StepHost host;
   Simulation sim{host};
+  const int halts_ = sim.AddEventObserver(SimEvent::StepHalted,
+                                          [this](Simulation&, int) { ++host.refreshes; });
 };
 
 TEST_F(StepProtocolTest, OneStatementPerStepAndTheRefreshOnTheTickAfter) {

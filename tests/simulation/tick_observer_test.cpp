@@ -17,7 +17,7 @@ class EditorHost : public test::RecordingHost {
   std::string program_;
 };
 
-TEST(TickObservers, CalledInOrderBeforeThePassOnlyWhileRunningAndAtEveryTickEnd) {
+TEST(TickObservers, PointsFollowTheTickWhateverTheOrderTheyWereAddedIn) {
   EditorHost host("L KB 1\r\nT MB 10\r\nBE\r\n");
   Simulation sim(host);
   std::string calls;
@@ -25,15 +25,41 @@ TEST(TickObservers, CalledInOrderBeforeThePassOnlyWhileRunningAndAtEveryTickEnd)
     // Before the pass: MB 10 still holds what the previous pass left.
     calls += "b" + std::to_string(s.Memory().flagArea[10]);
   });
+  sim.AddTickObserver(TickPoint::AfterTick, [&](Simulation&) { calls += "t"; });
   sim.AddTickObserver(TickPoint::EndOfTick, [&](Simulation&) { calls += "e"; });
+  sim.AddTickObserver(TickPoint::AfterPass, [&](Simulation& s) {
+    // After the pass, before the shadow copies: the rack sees what changed.
+    calls += "p" + std::to_string(s.Memory().flagArea[10]);
+  });
   sim.AddTickObserver(TickPoint::BeforePass, [&](Simulation&) { calls += "B"; });
   sim.EngineTick();  // off: only the end of the tick
   sim.On();
   sim.EngineTick();
   sim.EngineTick();
   sim.RunStopToStop();
-  sim.EngineTick();  // the stop is carried out: no pass, no BeforePass
-  EXPECT_EQ(calls, "e" "b0Be" "b1Be" "e");
+  sim.EngineTick();  // the stop is carried out: no pass, but the rack still refreshes
+  sim.EngineTick();  // stopped
+  EXPECT_EQ(calls, "et" "b0Bp1et" "b1Bp1et" "p1et" "et");
+}
+
+TEST(EventObservers, TheRackAndTheSwitchFollowOnAndOff) {
+  EditorHost host("BE\r\n");
+  Simulation sim(host);
+  std::string calls;
+  const std::pair<SimEvent, const char*> events[] = {
+      {SimEvent::Switched, "s"}, {SimEvent::RackOpened, "o"}, {SimEvent::RackClosed, "c"}};
+  for (const auto& [event, letter] : events)
+    sim.AddEventObserver(event, [&calls, letter](Simulation&, int) { calls += letter; });
+  sim.On();
+  sim.Off();
+  // A start check that refuses: its box, no rack, and the windows still redraw.
+  const int check = sim.AddStartCheck([] { return std::string("ocupado"); });
+  sim.On();
+  ASSERT_EQ(host.boxes.size(), 1u);
+  EXPECT_EQ(host.boxes[0].text, "ocupado");
+  sim.RemoveStartCheck(check);
+  sim.On();
+  EXPECT_EQ(calls, "os" "cs" "s" "os");
 }
 
 TEST(TickObservers, RemovedDuringATickAreNotCalledAgain) {

@@ -38,9 +38,6 @@ class ServerHost : public Host, public PublisherHost {
     path = program;
     return true;
   }
-  void PublishItems() override {
-    if (publisher) publisher->Tick();
-  }
   std::string program;
   Publisher* publisher = nullptr;
 };
@@ -76,7 +73,8 @@ int main(int argc, char** argv) {
 
   sim.On();
   if (!publisher.Toggle()) return 1;
-  sim.SetServerActive(publisher.Active());
+  if (publisher.Active())
+    sim.AddTickObserver(TickPoint::AfterTick, [&publisher](Simulation&) { publisher.Tick(); });
   QTimer ticks;
   ticks.setTimerType(Qt::PreciseTimer);
   // The longest gap between two ticks and the longest tick, for the benchmark

@@ -32,8 +32,7 @@ class RecordingHost : public Host {
     return mb::DefaultAnswer(style);
   }
   void Beep() override { ++beeps; }
-  void OpenStepWindow() override { ++stepOpened; }
-  void CloseStepWindow() override { ++stepClosed; }
+  void StepModeChanged(bool on) override { ++(on ? stepOpened : stepClosed); }
   void StateChanged() override { ++stateChanges; }
 
   std::vector<Box> boxes;

@@ -36,7 +36,8 @@ class SemaforoTrace : public ::testing::Test {
  protected:
   void SetUp() override {
     host.program = ORVEX_SOURCE_DIR "/examples/semaforo/SEMAFORO.O01";
-    sim.SetTickObserver([this](const PlcMemory& mem) { recorder.Sample(mem); });
+    sim.AddTickObserver(TickPoint::EndOfTick,
+                        [this](Simulation& s) { recorder.Sample(s.Memory()); });
     ASSERT_TRUE(recorder.Start({{K::A, 1, 0}, {K::A, 1, 1}, {K::A, 1, 2}, {K::T, 1, 0},
                                 {K::T, 3, 0}}));
     sim.On();

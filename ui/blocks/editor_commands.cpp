@@ -231,25 +231,15 @@ void EditorCommands::newBlock() {
   // An existing DB file is parsed as an editor is: into the loaded blocks when
   // there are any, and its text shown in the column layout.
   if (QFile::exists(editor->path())) {
-    std::string rewritten;
-    if (BlockStore* store = simulation.Store())
-      rewritten = RegisterEditorText(*store, QFile::encodeName(fileName).toStdString(),
-                                     editor->textBytes(), simulation.Parsing());
-    else
-      ParseBlockText(editor->textBytes(), simulation.Parsing(), &rewritten);
-    editor->replaceText(rewritten);
+    editor->replaceText(simulation.ParseEditorText(QFile::encodeName(fileName).toStdString(),
+                                                   editor->textBytes()));
   }
 }
 
 void EditorCommands::openBlocks() {
   Simulation& simulation = frame_.simulation();
-  Host& host = frame_.host();
   for (;;) {
-    if (editorCount() == 0 && !simulation.RackOpen()) {
-      std::string path;
-      if (!host.ChooseProgramFile(path)) return;
-      simulation.ChooseProgram(ProgramFromPath(path));
-    }
+    if (!simulation.AskForProgram(ProgramAsk::UnlessEditorsOrRackOpen)) return;
     const BlockDirectory directory =
         ProgramFileDirectory(simulation.Directory(), simulation.ProgramName());
     SelectionDialog dialog(SelectionDialog::Kind::Open, frame_.services(),
@@ -287,11 +277,7 @@ void EditorCommands::print() {
     store = own.get();
   }
   store->Directory().Clear();
-  for (FileEditor* editor : editors())
-    if (!editor->isDataBlockEditor())
-      editor->replaceText(RegisterEditorText(*store, QFile::encodeName(editor->fileName()).toStdString(),
-                                             editor->textBytes(), simulation.Parsing()));
-  LoadProgramFiles(*store, simulation.Directory(), simulation.ProgramName(), simulation.Parsing());
+  simulation.ParseProgramInto(*store);
   SelectionDialog dialog(SelectionDialog::Kind::Print, frame_.services(),
                          QString::fromStdString(simulation.ProgramName()), store->Directory(),
                          options, frame_.frameWidget());

@@ -170,11 +170,7 @@ void LinkCommands::send() {
     if (no) editor->setModified(true);
   }
   Simulation& simulation = frame_.simulation();
-  if (editors_.editorCount() == 0) {
-    std::string path;
-    if (!frame_.host().ChooseProgramFile(path)) return;
-    simulation.ChooseProgram(ProgramFromPath(path));
-  }
+  if (!simulation.AskForProgram(ProgramAsk::UnlessEditorsOpen)) return;
   const std::string program = simulation.ProgramName();
   const BlockDirectory listed = ProgramFileDirectory(simulation.Directory(), program);
   SelectionDialog dialog(SelectionDialog::Kind::Open, frame_.services(), Utf8(program), listed, {},

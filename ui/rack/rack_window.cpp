@@ -418,13 +418,9 @@ void RackView::mousePressEvent(QMouseEvent* event) {
   } else if (event->button() == Qt::RightButton) {
     setFocus(Qt::MouseFocusReason);
     if (hit.column == -1) {
-      if (simulation_.AgStatusActive()) {
-        simulation_.RunStopToRun();  // shows the refusal and does nothing else
-        return;
-      }
-      if (hit.target != RackTarget::RunStopSwitch || simulation_.Running()) return;
-      simulation_.RunStopToRun();
-      if (simulation_.Running() && simulation_.RackOpen()) drawRunStopNow(true);
+      const bool toRun = hit.target == RackTarget::RunStopSwitch && !simulation_.Running();
+      simulation_.RackRightClick(hit.target == RackTarget::RunStopSwitch);
+      if (toRun && simulation_.Running() && simulation_.RackOpen()) drawRunStopNow(true);
     } else if (hit.target == RackTarget::InputChannel) {
       simulation_.SetInputChannel(hit.slot, hit.channel, true);
     }

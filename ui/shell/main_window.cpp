@@ -116,6 +116,9 @@ MainWindow::MainWindow(Services& services, MainWindowOptions options, QWidget* p
   mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setCentralWidget(mdi_);
   createMenus();
+  // First, so that the rack window is open before the status windows place
+  // themselves beside it.
+  followRack();
   addCommandTarget(std::make_unique<TraceCommands>(simulation_, *mdi_, services_, profile_));
   auto editors = std::make_unique<EditorCommands>(*this);
   editors_ = editors.get();
@@ -531,8 +534,6 @@ bool MainWindow::closeAll() {
   if (!editors_->askAllToSave()) return false;
   simulation_.Off();
   simulation_.ClearDataBlocks();
-  simulation_.SetPcStatusOpen(false);
-  simulation_.SetAgStatusOpen(false);
   mdi_->closeAllSubWindows();
   return mdi_->subWindowList().isEmpty();
 }
@@ -638,7 +639,21 @@ bool MainWindow::ChooseProgramFile(std::string& path) {
   return true;
 }
 
-void MainWindow::OpenRack() {
+void MainWindow::followRack() {
+  simulation_.AddEventObserver(SimEvent::RackOpened, [this](Simulation&, int) { openRack(); });
+  simulation_.AddEventObserver(SimEvent::RackClosed, [this](Simulation&, int) { closeRack(); });
+  simulation_.AddEventObserver(SimEvent::RackChanged, [this](Simulation&, int) {
+    if (rack_) rack_->repaintAll();
+  });
+  simulation_.AddEventObserver(SimEvent::PanelsClosed, [this](Simulation&, int slot) {
+    if (rack_) rack_->closePanels(slot);
+  });
+  simulation_.AddTickObserver(TickPoint::AfterPass, [this](Simulation&) {
+    if (rack_) rack_->refresh();
+  });
+}
+
+void MainWindow::openRack() {
   if (rack_) rack_->closeFromProgram();
   auto* rack = new RackWindow(simulation_, services_, settings_.rack);
   rack->setWindowTitle(QString::fromStdString(simulation_.ProgramName()));
@@ -655,7 +670,7 @@ void MainWindow::OpenRack() {
   rackPlaceStored_ = true;
 }
 
-void MainWindow::CloseRack() {
+void MainWindow::closeRack() {
   if (!rack_) return;
   RackWindow* rack = rack_;
   rack_ = nullptr;
@@ -667,24 +682,12 @@ void MainWindow::rackClosedByUser() {
   simulation_.RackClosedByUser();
 }
 
-void MainWindow::RefreshRack() {
-  if (rack_) rack_->refresh();
+void MainWindow::StepModeChanged(bool on) {
+  if (on)
+    stepCommands_->open();
+  else
+    stepCommands_->close();
 }
-
-void MainWindow::RepaintRack() {
-  if (rack_) rack_->repaintAll();
-}
-
-void MainWindow::CloseAnalogPanels(int slot) {
-  if (rack_) rack_->closePanels(slot);
-}
-
-// Step-by-step window
-
-void MainWindow::OpenStepWindow() { stepCommands_->open(); }
-void MainWindow::CloseStepWindow() { stepCommands_->close(); }
-void MainWindow::RefreshStepWindow() { stepCommands_->refresh(); }
-void MainWindow::PublishItems() { server_->tick(); }
 
 void MainWindow::setServerKind(uint8_t kind) {
   settings_.serverKind = kind;
@@ -692,13 +695,6 @@ void MainWindow::setServerKind(uint8_t kind) {
   if (kind >= kServerDde && kind <= kServerNdde)
     commandAction(cmd::kServer)->setText(QString::fromStdString(Publisher::MenuText(kind)));
 }
-
-// Status windows
-
-void MainWindow::RefreshPcStatus() { statusCommands_->refreshPcStatus(); }
-void MainWindow::RebuildPcStatus() { statusCommands_->rebuildPcStatus(); }
-void MainWindow::RefreshAgStatus() { statusCommands_->refreshAgStatus(); }
-void MainWindow::PlaceStatusWindows() { statusCommands_->placeStatusWindows(); }
 
 void MainWindow::setStatusFont(const QFont& font) {
   statusFont_ = font;

@@ -1,7 +1,8 @@
 // The main window: the MDI frame whose menu carries every command of the
 // program, the owner of the two 50 ms timers that drive the simulation, of the
 // settings read at set-up and written at shutdown, of the fonts and of the child
-// windows. It is the Simulation's Host.
+// windows. It is the Simulation's Host, and it keeps the rack window in step with
+// the simulation's rack.
 #pragma once
 
 #include <QFont>
@@ -127,21 +128,7 @@ class MainWindow : public QMainWindow, public Host, public EditorFrame {
   void SetWaitCursor(bool on) override;
   void StateChanged() override;
   bool ChooseProgramFile(std::string& path) override;
-  void OpenRack() override;
-  void CloseRack() override;
-  void RefreshRack() override;
-  void RepaintRack() override;
-  void CloseAnalogPanels(int slot) override;
-  // Step-by-step window (ui/step/step_commands)
-  void OpenStepWindow() override;
-  void CloseStepWindow() override;
-  void RefreshStepWindow() override;
-  // Host: status windows
-  void RefreshPcStatus() override;
-  void RebuildPcStatus() override;
-  void RefreshAgStatus() override;
-  void PlaceStatusWindows() override;
-  void PublishItems() override;
+  void StepModeChanged(bool on) override;
 
   // Block editors (ui/blocks/editor_commands.h)
   std::vector<EditorText> EditorTexts() override;
@@ -173,6 +160,10 @@ class MainWindow : public QMainWindow, public Host, public EditorFrame {
   void arrangeIcons();
   void showAbout();
   void centreOnShownFrame(QDialog& dialog);
+  // The rack window follows the simulation's rack.
+  void followRack();
+  void openRack();
+  void closeRack();
   void rackClosedByUser();
   void notePlace();
 

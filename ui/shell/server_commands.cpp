@@ -15,6 +15,11 @@ ServerCommands::ServerCommands(Simulation& simulation, Services& services, QWidg
       services_(services),
       frame_(frame),
       publisher_(simulation.Memory(), *this, std::move(libraries)) {
+  tickObserver_ = simulation_.AddTickObserver(TickPoint::AfterTick, [this](Simulation&) {
+    if (publishing_) publisher_.Tick();
+  });
+  // Published items are pushed, and pokes taken, at every tick, running or not.
+  tickDemand_ = simulation_.AddTickDemand([this] { return publishing_; });
   // A client's call into libquillon arrives as a message on the layer's socket;
   // it is served between ticks, never during one.
   if (publisher_.MessageDescriptor() >= 0) {
@@ -24,6 +29,8 @@ ServerCommands::ServerCommands(Simulation& simulation, Services& services, QWidg
 }
 
 ServerCommands::~ServerCommands() {
+  simulation_.RemoveTickObserver(tickObserver_);
+  simulation_.RemoveTickDemand(tickDemand_);
   // The descriptor goes with the publisher's window: no notifier may outlive it.
   delete messages_;
   messages_ = nullptr;
@@ -31,7 +38,8 @@ ServerCommands::~ServerCommands() {
 
 bool ServerCommands::handleCommand(int number) {
   if (number != cmd::kServer) return false;
-  simulation_.SetServerActive(publisher_.Toggle());
+  publishing_ = publisher_.Toggle();
+  simulation_.NoteTickDemand();
   return true;
 }
 
@@ -42,7 +50,8 @@ std::optional<CommandState> ServerCommands::commandState(int number) const {
 
 void ServerCommands::stop() {
   publisher_.Stop();
-  simulation_.SetServerActive(false);
+  publishing_ = false;
+  simulation_.NoteTickDemand();
 }
 
 int ServerCommands::MessageBox(std::string_view text, std::string_view caption, unsigned style) {

@@ -34,8 +34,8 @@ class ServerCommands : public QObject, public CommandTarget, public PublisherHos
   // The kind of the settings or of the status configuration; a running server
   // keeps running and the next calls go to the new kind's library.
   void setServerKind(uint8_t kind) { publisher_.SetServerKind(kind); }
-  // Every engine tick while a server runs (Host::PublishItems).
-  void tick() { publisher_.Tick(); }
+  // The items are published last in every engine tick while a server runs.
+  bool publishing() const { return publishing_; }
   // The main window closes: a running server stops.
   void stop();
   Publisher& publisher() { return publisher_; }
@@ -65,6 +65,9 @@ class ServerCommands : public QObject, public CommandTarget, public PublisherHos
   std::optional<QString> showing_;
   bool scheduled_ = false;
   bool quitAfterNotices_ = false;
+  bool publishing_ = false;
+  int tickObserver_ = 0;
+  int tickDemand_ = 0;
 };
 
 }  // namespace orvex

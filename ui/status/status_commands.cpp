@@ -13,10 +13,28 @@
 namespace orvex {
 
 StatusCommands::StatusCommands(StatusFrame frame)
-    : frame_(std::move(frame)), link_(std::make_unique<NoControllerStatus>()) {}
+    : frame_(std::move(frame)), link_(std::make_unique<NoControllerStatus>()) {
+  Simulation& simulation = frame_.simulation;
+  tickObserver_ = simulation.AddTickObserver(TickPoint::AfterTick, [this](Simulation&) {
+    if (pcStatusOpen()) pc_->refresh();
+    if (agStatusOpen()) ag_->refresh();
+  });
+  openObserver_ = simulation.AddEventObserver(SimEvent::RackOpened, [this](Simulation&, int) {
+    if (pcStatusOpen()) placeStatusWindows();
+  });
+  switchObserver_ = simulation.AddEventObserver(SimEvent::Switched, [this](Simulation&, int) {
+    if (pcStatusOpen()) pc_->redrawAll();
+  });
+  // An open status window is refreshed at every tick, running or not.
+  tickDemand_ = simulation.AddTickDemand([this] { return pcStatusOpen() || agStatusOpen(); });
+}
 
 // The windows go with the program; nothing is written any more.
 StatusCommands::~StatusCommands() {
+  frame_.simulation.RemoveTickObserver(tickObserver_);
+  frame_.simulation.RemoveEventObserver(openObserver_);
+  frame_.simulation.RemoveEventObserver(switchObserver_);
+  frame_.simulation.RemoveTickDemand(tickDemand_);
   delete pc_.data();
   delete ag_.data();
 }
@@ -29,7 +47,7 @@ void StatusCommands::setControllerLink(std::unique_ptr<ControllerStatus> link) {
 bool StatusCommands::handleCommand(int number) {
   switch (number) {
     case cmd::kStatus:
-      if (!frame_.simulation.PcStatusOpen()) openPcStatus(QStringLiteral("Status simulación"));
+      if (!pcStatusOpen()) openPcStatus(QStringLiteral("Status simulación"));
       return true;
     case cmd::kAgStatus:
       if (frame_.simulation.Running()) {
@@ -39,7 +57,7 @@ bool StatusCommands::handleCommand(int number) {
                                                      "la simulacion en el Ordenador"),
                                       QStringLiteral("¡ A V I S O !"),
                                       mb::kOk | mb::kIconInformation);
-      } else if (!frame_.simulation.AgStatusOpen()) {
+      } else if (!agStatusOpen()) {
         openAgStatus(QStringLiteral("Status AG"));
       }
       return true;
@@ -118,6 +136,7 @@ void StatusCommands::openPcStatus(const QString& caption) {
   status->placeAtSettings();
   pc_ = status;
   status->show();
+  frame_.simulation.NoteTickDemand();
   if (frame_.simulation.Running()) placeStatusWindows();
 }
 
@@ -131,6 +150,7 @@ void StatusCommands::openAgStatus(const QString& caption) {
   status->placeAtSettings();
   ag_ = status;
   status->show();
+  frame_.simulation.NoteTickDemand();
 }
 
 // Cancel gives all six values back; OK rebuilds an open window whose grid changed.
@@ -152,12 +172,12 @@ void StatusCommands::configure() {
     return;
   }
   if ((settings.pcRows != before.pcRows || settings.pcColumns != before.pcColumns) &&
-      frame_.simulation.PcStatusOpen()) {
+      pcStatusOpen()) {
     if (pc_) pc_->close();
     openPcStatus(QStringLiteral("Status"));
   }
   if ((settings.agRows != before.agRows || settings.agColumns != before.agColumns) &&
-      frame_.simulation.AgStatusOpen()) {
+      agStatusOpen()) {
     if (ag_) ag_->close();
     openAgStatus(QStringLiteral("Status"));
   }
@@ -168,18 +188,6 @@ void StatusCommands::chooseFont(StatusWindow& status) {
   if (!frame_.services.chooseFont(&frame_.window, font)) return;
   frame_.setStatusFont(font);
   status.applyFont(font);
-}
-
-void StatusCommands::refreshPcStatus() {
-  if (pc_) pc_->refresh();
-}
-
-void StatusCommands::rebuildPcStatus() {
-  if (pc_) pc_->redrawAll();
-}
-
-void StatusCommands::refreshAgStatus() {
-  if (ag_) ag_->refresh();
 }
 
 // At On: the rack (unless minimised) and the simulation's status window to

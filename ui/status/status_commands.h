@@ -1,8 +1,9 @@
 // The status windows' commands at frame level: "&Status" of the simulation
 // (213) and of the controller (606), "&Status / Puerto COM" (407), and
 // "&Fuentes" (406) while a status window is the active child. It owns the
-// controller link the status window and forcing use, and answers the core's
-// calls to refresh, redraw and place the status windows.
+// controller link the status window and forcing use, and follows the simulation:
+// the open windows refresh at the end of every tick, the simulation's window is
+// drawn anew at On and Off and placed beside the rack when it opens.
 #pragma once
 
 #include <QFont>
@@ -51,10 +52,11 @@ class StatusCommands : public CommandTarget {
   bool handleCommand(int number) override;
   std::optional<CommandState> commandState(int number) const override;
 
-  // The core's calls (Host).
-  void refreshPcStatus();
-  void rebuildPcStatus();
-  void refreshAgStatus();
+  // The open windows, as the commands count them (a closing one no longer counts).
+  bool pcStatusOpen() const { return pc_ && pc_->isOpen(); }
+  bool agStatusOpen() const { return ag_ && ag_->isOpen(); }
+  // At On: the rack (unless minimised) and the simulation's status window to
+  // their saved places.
   void placeStatusWindows();
 
   // No controller is attached until a link is given.
@@ -76,6 +78,10 @@ class StatusCommands : public CommandTarget {
   std::optional<WindowPlace> firstPcPlace_;
 
   StatusFrame frame_;
+  int tickObserver_ = 0;
+  int tickDemand_ = 0;
+  int openObserver_ = 0;
+  int switchObserver_ = 0;
   std::unique_ptr<ControllerStatus> link_;
   QPointer<PcStatusWindow> pc_;
   QPointer<AgStatusWindow> ag_;

@@ -6,6 +6,7 @@
 
 #include "simulation/simulation.h"
 #include "platform/profile_file.h"
+#include "platform/texts.h"
 #include "ui/platform/pictures.h"
 #include "ui/platform/services.h"
 #include "status/status_settings.h"
@@ -125,13 +126,13 @@ void StatusWindow::closeEvent(QCloseEvent* event) {
   for (const StatusCell* cell : cells_)
     WriteCellSetting(context_.profile, section_, cell->index(), cell->setting());
   closing();
+  context_.simulation.NoteTickDemand();
 }
 
 // PcStatusWindow
 
 PcStatusWindow::PcStatusWindow(StatusWindowContext context, GridSize grid, QWidget* parent)
     : StatusWindow(context, grid, kPcStatusSection, parent) {
-  context_.simulation.SetPcStatusOpen(true);
   for (int i = 1; i <= grid.cells(); ++i) {
     auto* cell = new PcStatusCell(context_.simulation, i,
                                   ReadCellSetting(context_.profile, kPcStatusSection, i),
@@ -153,7 +154,7 @@ void PcStatusWindow::redrawAll() {
   for (int i = 1; i <= cellCount(); ++i) pcCell(i)->redrawAll();
 }
 
-void PcStatusWindow::closing() { context_.simulation.SetPcStatusOpen(false); }
+void PcStatusWindow::closing() {}
 
 void PcStatusWindow::force(PcStatusCell* cell) {
   ForceSimulationOperand(context_.simulation, context_.services, cell->ref(), cell->format(),
@@ -166,8 +167,9 @@ void PcStatusWindow::force(PcStatusCell* cell) {
 AgStatusWindow::AgStatusWindow(StatusWindowContext context, GridSize grid, ControllerStatus& link,
                                const uint8_t& port, QWidget* parent)
     : StatusWindow(context, grid, kAgStatusSection, parent), link_(link), port_(port) {
-  context_.simulation.SetAgStatusOpen(true);
-  context_.simulation.SetAgStatusActive(false);
+  startCheck_ = context_.simulation.AddStartCheck([this] {
+    return active_ ? std::string(text::kNoSimulationDuringAgStatus) : std::string();
+  });
   for (int i = 1; i <= grid.cells(); ++i) {
     auto* cell = new AgStatusCell(i, ReadCellSetting(context_.profile, kAgStatusSection, i),
                                   context_.services, view_->grid());
@@ -181,25 +183,27 @@ AgStatusWindow::AgStatusWindow(StatusWindowContext context, GridSize grid, Contr
   listChanged_ = true;
 }
 
+AgStatusWindow::~AgStatusWindow() { context_.simulation.RemoveStartCheck(startCheck_); }
+
 AgStatusCell* AgStatusWindow::agCell(int index) const {
   return static_cast<AgStatusCell*>(cell(index));
 }
 
 void AgStatusWindow::showCaption() {
-  const QString caption = context_.simulation.AgStatusActive()
+  const QString caption = active_
                               ? QStringLiteral("STATUS AG : ON")
                               : QStringLiteral("STATUS AG : OFF");
   if (windowTitle() != caption) setWindowTitle(caption);
 }
 
 void AgStatusWindow::setActive(bool on) {
-  context_.simulation.SetAgStatusActive(on);
+  active_ = on;
   for (int i = 1; i <= cellCount(); ++i) agCell(i)->setAcquiring(on);
 }
 
 void AgStatusWindow::refresh() {
   showCaption();
-  if (!context_.simulation.AgStatusActive()) return;
+  if (!active_) return;
   if (listChanged_ || port_ != startedPort_) {
     for (int i = 1; i <= cellCount(); ++i)
       table_[static_cast<size_t>(i - 1)].name = agCell(i)->requestText();
@@ -226,14 +230,14 @@ void AgStatusWindow::linkFailed() {
 }
 
 void AgStatusWindow::stop() {
-  if (!context_.simulation.AgStatusActive()) return;
+  if (!active_) return;
   setActive(false);
   listChanged_ = true;
   link_.StatusStop(table_);
 }
 
 void AgStatusWindow::toggle() {
-  if (context_.simulation.AgStatusActive()) {
+  if (active_) {
     stop();
     return;
   }
@@ -260,7 +264,7 @@ void AgStatusWindow::force(AgStatusCell* cell) {
                                  QStringLiteral("AVISO"), mb::kOk | mb::kIconInformation);
     return;
   }
-  const bool wasActive = context_.simulation.AgStatusActive();
+  const bool wasActive = active_;
   stop();
   ForceControllerOperand(link_, port_, context_.services, cell->ref(), cell->format(),
                          cell->value(), this);
@@ -272,7 +276,6 @@ void AgStatusWindow::force(AgStatusCell* cell) {
 
 void AgStatusWindow::closing() {
   stop();
-  context_.simulation.SetAgStatusOpen(false);
   listChanged_ = true;
 }
 

@@ -63,6 +63,8 @@ class StatusWindow : public QMdiSubWindow {
   int cellCount() const { return static_cast<int>(cells_.size()); }
   StatusCell* cell(int index) const { return cells_[static_cast<size_t>(index - 1)]; }
   StatusView* view() const { return view_; }
+  // Shown and not yet closed: the commands count it as the open window.
+  bool isOpen() const { return !closed_; }
 
  protected:
   StatusWindow(StatusWindowContext context, GridSize grid, const char* section,
@@ -71,7 +73,7 @@ class StatusWindow : public QMdiSubWindow {
   void closeEvent(QCloseEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
-  // The window goes: acquisition off, the open flag down.
+  // The window goes: acquisition off.
   virtual void closing() = 0;
 
   StatusWindowContext context_;
@@ -110,12 +112,16 @@ class AgStatusWindow : public StatusWindow {
   // force; a port changed while acquisition runs restarts it on the new port.
   AgStatusWindow(StatusWindowContext context, GridSize grid, ControllerStatus& link,
                  const uint8_t& port, QWidget* parent = nullptr);
+  ~AgStatusWindow() override;
   // Every engine tick: the caption, then, while acquisition is on, the list sent
   // when it changed and the values read into the cells.
   void refresh();
   AgStatusCell* agCell(int index) const;
   bool listChanged() const { return listChanged_; }
   const StatusRequestTable& table() const { return table_; }
+  // The controller's status is being acquired: the simulation refuses to start
+  // meanwhile, as both would drive the same outputs.
+  bool active() const { return active_; }
 
  protected:
   void closing() override;
@@ -134,6 +140,8 @@ class AgStatusWindow : public StatusWindow {
   int startedPort_ = 0;  // the port the running acquisition was started on
   StatusRequestTable table_;
   bool listChanged_ = true;
+  bool active_ = false;
+  int startCheck_ = 0;
 };
 
 }  // namespace orvex

@@ -252,12 +252,15 @@ void TraceWindow::closeEvent(QCloseEvent* event) {
 TraceCommands::TraceCommands(Simulation& simulation, QMdiArea& mdi, Services& services,
                              ProfileFile& profile)
     : simulation_(simulation), mdi_(mdi), services_(services), profile_(profile) {
-  simulation_.SetTickObserver([this](const PlcMemory& mem) { recorder_.Sample(mem); });
+  tickObserver_ = simulation_.AddTickObserver(
+      TickPoint::EndOfTick, [this](Simulation& simulation) { recorder_.Sample(simulation.Memory()); });
+  // The diagram records at every tick while it is open, running or not.
+  tickDemand_ = simulation_.AddTickDemand([this] { return recording_; });
 }
 
 TraceCommands::~TraceCommands() {
-  simulation_.SetTickObserver(nullptr);
-  simulation_.SetTraceRecording(false);
+  simulation_.RemoveTickObserver(tickObserver_);
+  simulation_.RemoveTickDemand(tickDemand_);
   recorder_.SetListener(nullptr);
   // The window must not outlive the recorder it draws.
   if (window_) {
@@ -284,7 +287,8 @@ void TraceCommands::open() {
   }
   const ProfileFile& profile = profile_;
   recorder_.Start(ReadTraceOperands(profile));
-  simulation_.SetTraceRecording(true);
+  recording_ = true;
+  simulation_.NoteTickDemand();
   auto* window = new TraceWindow(recorder_, services_);
   mdi_.addSubWindow(window);
   window->setGeometry(profile.GetInt(kTraceSection, "DiagramaX", kDefaultPlace.x()),
@@ -313,7 +317,8 @@ void TraceCommands::closing() {
   }
   recorder_.Stop();
   recorder_.SetListener(nullptr);
-  simulation_.SetTraceRecording(false);
+  recording_ = false;
+  simulation_.NoteTickDemand();
 }
 
 }  // namespace orvex

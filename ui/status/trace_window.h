@@ -111,6 +111,9 @@ class TraceCommands : public CommandTarget {
   ProfileFile& profile_;
   TraceRecorder recorder_;
   QPointer<TraceWindow> window_;
+  int tickObserver_ = 0;
+  int tickDemand_ = 0;
+  bool recording_ = false;  // the window is open and the recorder samples
 };
 
 }  // namespace orvex

@@ -6,7 +6,14 @@
 
 namespace orvex {
 
+StepCommands::StepCommands(Simulation& simulation, Services& services, QMdiArea* mdi)
+    : simulation_(simulation), services_(services), mdi_(mdi) {
+  haltObserver_ = simulation_.AddEventObserver(SimEvent::StepHalted,
+                                               [this](Simulation&, int) { refresh(); });
+}
+
 StepCommands::~StepCommands() {
+  simulation_.RemoveEventObserver(haltObserver_);
   // The window belongs to the MDI area; it must not report its close to a
   // simulation that is going away.
   if (step_) step_->closeFromProgram();

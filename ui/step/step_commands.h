@@ -15,8 +15,7 @@ namespace orvex {
 class StepCommands : public CommandTarget {
  public:
   // The window opens in mdi.
-  StepCommands(Simulation& simulation, Services& services, QMdiArea* mdi)
-      : simulation_(simulation), services_(services), mdi_(mdi) {}
+  StepCommands(Simulation& simulation, Services& services, QMdiArea* mdi);
   ~StepCommands() override;
 
   // 214 opens the window or closes it; enabled while a program is loaded,
@@ -24,7 +23,8 @@ class StepCommands : public CommandTarget {
   bool handleCommand(int number) override;
   std::optional<CommandState> commandState(int number) const override;
 
-  // Host::OpenStepWindow, CloseStepWindow, RefreshStepWindow.
+  // Step mode entered and left (Host::StepModeChanged); the window shows the
+  // next statement whenever the simulation halts on it (SimEvent::StepHalted).
   void open();
   void close();
   void refresh();
@@ -38,6 +38,7 @@ class StepCommands : public CommandTarget {
   Services& services_;
   QMdiArea* mdi_;
   QPointer<StepWindow> step_;
+  int haltObserver_ = 0;
 };
 
 }  // namespace orvex

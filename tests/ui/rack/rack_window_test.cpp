@@ -5,6 +5,7 @@
 
 #include "gui_test_class.h"
 #include "platform/host.h"
+#include "platform/texts.h"
 #include "gui_fixture.h"
 #include "ui/rack/analog_panels.h"
 #include "ui/platform/commands.h"
@@ -182,7 +183,7 @@ class RackWindowTest : public QObject {
     gui.switchOn();
     gui.click(Qt::LeftButton, kRunStopSwitch);
     gui.tick();
-    gui.simulation().SetAgStatusActive(true);
+    gui.simulation().AddStartCheck([] { return std::string(text::kNoSimulationDuringAgStatus); });
     gui.click(Qt::RightButton, kRunStopSwitch);
     QVERIFY(!gui.memory().simulationRunning);
     QCOMPARE(gui.services.boxes.size(), size_t{1});

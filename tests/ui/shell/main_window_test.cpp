@@ -17,6 +17,7 @@
 #include "gui_fixture.h"
 #include "ui/platform/commands.h"
 #include "ui/shell/menu.h"
+#include "ui/shell/server_commands.h"
 #include "ui/status/status_commands.h"
 
 namespace orvex::test {
@@ -261,7 +262,7 @@ class MainWindowTest : public QObject {
     closeChild("orvex::TraceWindow");
     QCOMPARE(ticking(), QStringLiteral("resting"));
     gui.action(cmd::kServer)->trigger();
-    QVERIFY(gui.simulation().ServerActive());
+    QVERIFY(w.serverCommands()->publishing());
     QCOMPARE(ticking(), QStringLiteral("ticking"));
     gui.action(cmd::kServer)->trigger();
     QCOMPARE(ticking(), QStringLiteral("resting"));
@@ -417,7 +418,7 @@ class MainWindowTest : public QObject {
       QCOMPARE(gui.services.boxes.size(), size_t{2});
       QVERIFY(gui.memory().simulationRunning);
       QVERIFY(gui.memory().rackOpen);
-      QVERIFY(gui.simulation().PcStatusOpen());
+      QVERIFY(gui.window->statusCommands().pcStatusOpen());
       QCOMPARE(gui.memory().dataBlockList.Blocks().size(), size_t{1});
       QCOMPARE(w.mdiArea()->subWindowList().size(), children);
       for (FileEditor* editor : editors) QVERIFY(editor->isModified());

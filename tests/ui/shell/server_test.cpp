@@ -122,7 +122,7 @@ class ServerTest : public QObject {
              QStringLiteral("Network DDE 16 bits no puede ejecutarse en Windows NT"));
     QCOMPARE(gui.services.boxes[0].style, mb::kIconStop);
     QVERIFY(!gui.action(cmd::kServer)->isChecked());
-    QVERIFY(!gui.simulation().ServerActive());
+    QVERIFY(!gui.window->serverCommands()->publishing());
   }
 
   // The message library in this process: the client's names reach the program
@@ -134,7 +134,7 @@ class ServerTest : public QObject {
     gui.services.boxes.clear();
     gui.action(cmd::kServer)->trigger();
     QVERIFY(gui.action(cmd::kServer)->isChecked());
-    QVERIFY(gui.simulation().ServerActive());
+    QVERIFY(gui.window->serverCommands()->publishing());
 
     Client client;
     QVERIFY(client.window != 0);
@@ -159,7 +159,7 @@ class ServerTest : public QObject {
 
     client.messages.clear();
     QVERIFY(gui.window->close());
-    QVERIFY(!gui.simulation().ServerActive());
+    QVERIFY(!gui.window->serverCommands()->publishing());
     QCOMPARE(client.messages.size(), size_t{1});
     QCOMPARE(client.messages[0].number, uint32_t{WM_ITEMCLOSE});
     DONECLIENTMME();
@@ -276,7 +276,7 @@ class ServerTest : public QObject {
     QTRY_VERIFY(bus.interface()->isServiceRegistered(QStringLiteral("org.orvex.Orvex")));
     gui.action(cmd::kServer)->trigger();
     QVERIFY(!gui.action(cmd::kServer)->isChecked());
-    QVERIFY(!gui.simulation().ServerActive());
+    QVERIFY(!gui.window->serverCommands()->publishing());
     QTRY_VERIFY(!bus.interface()->isServiceRegistered(QStringLiteral("org.orvex.Orvex")));
   }
 };

@@ -59,9 +59,9 @@ class AgStatusWindowTest : public QObject {
     gui.tick();
     QCOMPARE(status->windowTitle(), QStringLiteral("STATUS AG : OFF"));
     QTest::mouseClick(status->cell(1), Qt::LeftButton, Qt::NoModifier, kGround);
-    QVERIFY(gui.simulation().AgStatusActive());
+    QVERIFY(!gui.simulation().StartRefusal().empty());
     gui.tick();
-    QVERIFY(!gui.simulation().AgStatusActive());
+    QVERIFY(gui.simulation().StartRefusal().empty());
     QCOMPARE(status->windowTitle(), QStringLiteral("STATUS AG : OFF"));
     QVERIFY(gui.services.boxes.empty());  // silently
   }
@@ -90,7 +90,7 @@ class AgStatusWindowTest : public QObject {
     const size_t calls = g.link->calls.size();
     QCOMPARE(g.open(), status);
     QCOMPARE(g.gui.window->mdiArea()->subWindowList().size(), qsizetype{1});
-    QVERIFY(g.gui.simulation().AgStatusActive());
+    QVERIFY(!g.gui.simulation().StartRefusal().empty());
     QCOMPARE(g.link->calls.size(), calls);
     QVERIFY(g.gui.services.boxes.empty());
     g.gui.tick();
@@ -104,7 +104,7 @@ class AgStatusWindowTest : public QObject {
 
     // a selector stops acquisition and the next start sends the new list
     status->cell(1)->selector(1)->setValue(11);
-    QVERIFY(!g.gui.simulation().AgStatusActive());
+    QVERIFY(g.gui.simulation().StartRefusal().empty());
     QCOMPARE(g.link->calls.back(), std::string("Stop"));
     g.click(status, 1);
     g.gui.tick();
@@ -112,7 +112,7 @@ class AgStatusWindowTest : public QObject {
 
     // another click switches it off
     g.click(status, 2);
-    QVERIFY(!g.gui.simulation().AgStatusActive());
+    QVERIFY(g.gui.simulation().StartRefusal().empty());
     QCOMPARE(g.link->calls.back(), std::string("Stop"));
   }
 
@@ -124,14 +124,14 @@ class AgStatusWindowTest : public QObject {
       g.link->failRead = !failStart;
       g.click(status, 1);
       g.gui.tick();
-      QVERIFY(!g.gui.simulation().AgStatusActive());
+      QVERIFY(g.gui.simulation().StartRefusal().empty());
       QCOMPARE(status->windowTitle(), QStringLiteral("STATUS AG : OFF"));
       QCOMPARE(g.link->calls.back(), std::string("Abort"));
       QVERIFY(status->listChanged());
       g.link->failStart = g.link->failRead = false;
       g.click(status, 1);
       g.gui.tick();
-      QVERIFY(g.gui.simulation().AgStatusActive());
+      QVERIFY(!g.gui.simulation().StartRefusal().empty());
       QCOMPARE(std::count(g.link->calls.begin(), g.link->calls.end(), "Start 1"), 2);
     }
   }
@@ -155,7 +155,7 @@ class AgStatusWindowTest : public QObject {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     g.gui.window->onCommand(cmd::kAgStatus);
     QVERIFY(!g.gui.window->statusCommands().agWindow());
-    QVERIFY(!g.gui.simulation().AgStatusOpen());
+    QVERIFY(!g.gui.window->statusCommands().agStatusOpen());
     QCOMPARE(g.gui.services.boxes.back().text,
              QStringLiteral("No se puede obtener el Status\r\ndel Zizizezu mientas se ejecute\r\n"
                             "la simulacion en el Ordenador"));
@@ -169,7 +169,7 @@ class AgStatusWindowTest : public QObject {
     g.gui.window->onCommand(cmd::kSimulationOn);
     QVERIFY(!g.gui.memory().simulationRunning);
     QCOMPARE(g.gui.services.boxes.back().caption, QStringLiteral("¡ A V I S O !"));
-    QVERIFY(g.gui.simulation().AgStatusActive());
+    QVERIFY(!g.gui.simulation().StartRefusal().empty());
   }
 
   void rightClickForcesThroughTheLinkButNeverABitOrATimer() {
@@ -184,14 +184,14 @@ class AgStatusWindowTest : public QObject {
     QCOMPARE(g.gui.services.beeps, beeps + 1);
     QCOMPARE(g.gui.services.boxes.back().text, QStringLiteral("Forzado de BIT NO Permitido"));
     QCOMPARE(g.gui.services.boxes.back().caption, QStringLiteral("AVISO"));
-    QVERIFY(g.gui.simulation().AgStatusActive());
+    QVERIFY(!g.gui.simulation().StartRefusal().empty());
 
     QString shownValue;
     bool activeMeanwhile = true;
     g.gui.services.dialogScripts.push_back([&](QDialog& d) {
       auto& force = static_cast<ForceDialog&>(d);
       shownValue = force.currentLabel()->text();
-      activeMeanwhile = g.gui.simulation().AgStatusActive();
+      activeMeanwhile = !g.gui.simulation().StartRefusal().empty();
       force.edit()->setText(QStringLiteral("200"));
       force.accept();
       return force.result();
@@ -202,7 +202,7 @@ class AgStatusWindowTest : public QObject {
     QCOMPARE(g.link->forced.size(), size_t{1});
     QCOMPARE(g.link->forced[0].name, std::string("MB 007"));
     QCOMPARE(g.link->forced[0].value, 200.0);
-    QVERIFY(g.gui.simulation().AgStatusActive());  // on again, with the list sent anew
+    QVERIFY(!g.gui.simulation().StartRefusal().empty());  // on again, with the list sent anew
     QVERIFY(status->listChanged());
     QCOMPARE(g.gui.memory().flagArea[7], 0);  // the simulated memory is not touched
 
@@ -264,8 +264,8 @@ class AgStatusWindowTest : public QObject {
     g.gui.tick();
     status->cell(2)->radio(DisplayFormat::Hex)->click();
     status->close();
-    QVERIFY(!g.gui.simulation().AgStatusActive());
-    QVERIFY(!g.gui.simulation().AgStatusOpen());
+    QVERIFY(g.gui.simulation().StartRefusal().empty());
+    QVERIFY(!g.gui.window->statusCommands().agStatusOpen());
     QCOMPARE(g.link->calls.back(), std::string("Stop"));
     ProfileFile& profile = g.gui.window->profile();
     QCOMPARE(profile.GetString("VentanaStatusAG", "StatusSt2", ""), std::string("DW 12.3"));

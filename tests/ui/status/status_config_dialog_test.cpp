@@ -118,9 +118,9 @@ class StatusConfigDialogTest : public QObject {
     AgStatusWindow* ag = gui.window->statusCommands().agWindow();
     QTest::mouseClick(ag->cell(1), Qt::LeftButton, Qt::NoModifier, QPoint(150, 84));
     gui.tick();
-    QVERIFY(gui.simulation().AgStatusActive());
+    QVERIFY(!gui.simulation().StartRefusal().empty());
     Configure(gui, [](S& d) { d.selector(S::AgRows)->setValue(2); });
-    QVERIFY(!gui.simulation().AgStatusActive());
+    QVERIFY(gui.simulation().StartRefusal().empty());
     QCOMPARE(link->calls.back(), std::string("Abort"));  // the new window's cells
     QVERIFY(std::find(link->calls.begin(), link->calls.end(), "Stop") != link->calls.end());
     AgStatusWindow* rebuilt = gui.window->statusCommands().agWindow();

@@ -36,7 +36,7 @@ class StatusWindowTest : public QObject {
     MainWindow& w = gui.start();
     PcStatusWindow* status = OpenPcStatus(gui);
     QVERIFY(status);
-    QVERIFY(gui.simulation().PcStatusOpen());
+    QVERIFY(gui.window->statusCommands().pcStatusOpen());
     QCOMPARE(status->windowTitle(), QStringLiteral("Status simulación"));
     QCOMPARE(status->geometry(), QRect(10, 20, 600, 400));
     QCOMPARE(status->cellCount(), 6);
