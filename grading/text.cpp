@@ -1,7 +1,6 @@
 #include "grading/text.h"
 
-#include <cmath>
-#include <cstdio>
+#include "numbers/number_text.h"
 
 namespace orvex::grading {
 
@@ -85,15 +84,7 @@ std::string CsvField(const std::string& text) {
   return quoted + "\"";
 }
 
-std::string PointsText(double points) {
-  char buffer[32];
-  const double rounded = std::round(points * 100) / 100;
-  std::snprintf(buffer, sizeof buffer, "%.2f", rounded);
-  std::string text = buffer;
-  while (text.back() == '0') text.pop_back();
-  if (text.back() == '.') text.pop_back();
-  return text;
-}
+std::string PointsText(double points) { return ShortNumberText(points, 2); }
 
 size_t DisplayWidth(const std::string& text) {
   size_t width = 0;

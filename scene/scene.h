@@ -203,6 +203,8 @@ class Scene {
   int16_t WholeValue(int element) const;
 
  private:
+  // The element an operator's action or a fault names; null out of range.
+  SceneElement* At(int index);
   // scene_rules.cpp
   void ReadOutputs(SceneElement& e, const PlcMemory& mem);
   void MoveMachine(int index);
