@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "grading/text.h"
 #include "platform/file_service.h"
 #include "status/status_operand.h"
 
@@ -151,9 +152,8 @@ double Exercise::TotalPoints() const {
 }
 
 std::optional<std::string> MainBlockExtension(const std::string& main) {
-  std::string text;
-  for (char c : main)
-    if (c != ' ') text += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  std::string text = Upper(main);
+  text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
   if (text.size() < 3 || text[1] != 'B' || std::string("OPFS").find(text[0]) == std::string::npos)
     return std::nullopt;
   const std::string digits = text.substr(2);

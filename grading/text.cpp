@@ -1,6 +1,7 @@
 #include "grading/text.h"
 
 #include "numbers/number_text.h"
+#include "platform/chars.h"
 
 namespace orvex::grading {
 
@@ -85,6 +86,11 @@ std::string CsvField(const std::string& text) {
 }
 
 std::string PointsText(double points) { return ShortNumberText(points, 2); }
+
+std::string Upper(std::string text) {
+  for (char& c : text) c = UpperAscii(c);
+  return text;
+}
 
 size_t DisplayWidth(const std::string& text) {
   size_t width = 0;
