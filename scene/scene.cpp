@@ -43,18 +43,6 @@ Scene::Scene(std::string title, std::vector<SceneElement> elements, bool stopOnA
     e.noise = 2654435761u * static_cast<uint32_t>(i + 1) | 1u;
     if (ReadsOutputs(e.kind)) actuators_.push_back(i);
     switch (e.kind) {
-      case ElementKind::Lamp:
-      case ElementKind::Valve:
-      case ElementKind::Pump:
-      case ElementKind::Motor:
-      case ElementKind::Heater:
-      case ElementKind::Cylinder:
-      case ElementKind::Barrier:
-      case ElementKind::Door:
-      case ElementKind::Lift:
-      case ElementKind::Conveyor:
-        machines_.push_back(i);
-        break;
       case ElementKind::Tank:
       case ElementKind::CarLane:
         followers_.push_back(i);
@@ -167,8 +155,9 @@ bool Scene::SetFault(int index, Fault fault) {
 
 void Scene::Step(SceneIo io) {
   timeMs_ += kStepMs;
+  // Every actuator sees the outputs before any of them moves.
   for (int i : actuators_) ReadOutputs(elements_[static_cast<size_t>(i)], io.mem);
-  for (int i : machines_) MoveMachine(i);
+  for (int i : actuators_) MoveMachine(i);
   for (int i : followers_) MoveFollower(i);
   WriteInputs(io);
 }

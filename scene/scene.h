@@ -215,8 +215,9 @@ class Scene {
   std::string title_;
   std::vector<SceneElement> elements_;
   bool stopOnAccident_ = false;
-  // The elements of each phase of a step, in file order.
-  std::vector<int> actuators_, machines_, followers_, sensors_, counters_;
+  // The elements of each phase of a step, in file order: the actuators read
+  // the outputs and move, then the followers, the sensors and the counters.
+  std::vector<int> actuators_, followers_, sensors_, counters_;
   int64_t timeMs_ = 0;
   std::vector<SceneAccident> accidents_;
 };
