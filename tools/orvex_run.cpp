@@ -283,6 +283,8 @@ class Runner {
   void ReportAccidents() {
     if (!scene_) return;
     const std::vector<SceneAccident>& list = scene_->Model().Accidents();
+    // Called at every tick: the common case of nothing new ends here.
+    if (reportedAccidents_ == list.size()) return;
     for (; reportedAccidents_ < list.size(); ++reportedAccidents_) {
       const SceneAccident& a = list[reportedAccidents_];
       std::printf("accident: %lld.%02llds %s %s\n", static_cast<long long>(a.timeMs / 1000),
