@@ -429,24 +429,29 @@ namespace reference {
   a[static_cast<size_t>(n)] = static_cast<uint8_t>(static_cast<uint16_t>(v) >> 8);
   a[static_cast<size_t>(n) + 1] = static_cast<uint8_t>(v);
 }
-[[gnu::always_inline]] inline void Arithmetic(PlcMemory& m, int32_t s) {
-  m.accu1 = static_cast<int16_t>(s);
-  m.cc1 = s < -32768 || (s > 0 && s <= 32767);
-  m.cc0 = (s >= -32768 && s < 0) || s > 32767;
-  m.ov = s < -32768 || s > 32767;
+// The condition codes of arithmetic, word logic and comparisons, on the
+// controller's memory (ReferenceScan) or on FairScan's registers alike.
+template <typename R>
+[[gnu::always_inline]] inline void Arithmetic(R& r, int32_t s) {
+  r.accu1 = static_cast<int16_t>(s);
+  r.cc1 = s < -32768 || (s > 0 && s <= 32767);
+  r.cc0 = (s >= -32768 && s < 0) || s > 32767;
+  r.ov = s < -32768 || s > 32767;
 }
-[[gnu::always_inline]] inline void WordLogic(PlcMemory& m, uint16_t r) {
-  m.accu1 = static_cast<int16_t>(r);
-  m.cc1 = r != 0;
-  m.cc0 = 0;
-  m.ov = 0;
+template <typename R>
+[[gnu::always_inline]] inline void WordLogic(R& r, uint16_t v) {
+  r.accu1 = static_cast<int16_t>(v);
+  r.cc1 = v != 0;
+  r.cc0 = 0;
+  r.ov = 0;
 }
-[[gnu::always_inline]] inline void Compare(PlcMemory& m, bool result) {
-  m.rlo = result;
-  m.firstQuery = 0;
-  m.cc1 = m.accu2 > m.accu1;
-  m.cc0 = m.accu2 < m.accu1;
-  m.ov = 0;
+template <typename R>
+[[gnu::always_inline]] inline void Compare(R& r, bool result) {
+  r.rlo = result;
+  r.firstQuery = 0;
+  r.cc1 = r.accu2 > r.accu1;
+  r.cc0 = r.accu2 < r.accu1;
+  r.ov = 0;
 }
 // SE T n: the on-delay timer's start rule.
 inline void StartOnDelay(PlcMemory& m, int n) {
@@ -519,25 +524,6 @@ struct Registers {
 // merged with the next one's.
 [[gnu::always_inline]] inline void Barrier(Registers& r) {
   asm volatile("" : "+r"(r.accu1), "+r"(r.accu2), "+r"(r.rlo) : : "memory");
-}
-[[gnu::always_inline]] inline void Arithmetic(Registers& r, int32_t s) {
-  r.accu1 = static_cast<int16_t>(s);
-  r.cc1 = s < -32768 || (s > 0 && s <= 32767);
-  r.cc0 = (s >= -32768 && s < 0) || s > 32767;
-  r.ov = s < -32768 || s > 32767;
-}
-[[gnu::always_inline]] inline void WordLogic(Registers& r, uint16_t v) {
-  r.accu1 = static_cast<int16_t>(v);
-  r.cc1 = v != 0;
-  r.cc0 = 0;
-  r.ov = 0;
-}
-[[gnu::always_inline]] inline void Compare(Registers& r, bool result) {
-  r.rlo = result;
-  r.firstQuery = 0;
-  r.cc1 = r.accu2 > r.accu1;
-  r.cc0 = r.accu2 < r.accu1;
-  r.ov = 0;
 }
 // The open data block's words, found once per scan as compiled code would.
 inline int16_t* OpenDataWords(PlcMemory& m) { return m.dataBlockList.Find(m.currentDb)->words.data(); }

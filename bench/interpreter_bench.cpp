@@ -19,50 +19,11 @@
 #include <string>
 #include <vector>
 
-#include "bench/interpreter_bench_fixture.h"
+#include "bench/interpreted_program.h"
 #include "bench/interpreter_bench_program.inc"
-#include "blocks/block_file.h"
-#include "blocks/block_store.h"
-#include "platform/host.h"
-#include "engine/interpreter.h"
 
 namespace orvex::bench {
 namespace {
-
-// Counts the message boxes: a statement that fails makes the figures meaningless.
-class CountingHost : public Host {
- public:
-  int MessageBox(std::string_view, std::string_view, unsigned) override {
-    ++boxes;
-    return mb::kIdOk;
-  }
-  int boxes = 0;
-};
-
-struct Interpreted {
-  PlcMemory mem;
-  BlockStore store;
-  CountingHost host;
-  PassContext engine{mem, &store};
-  const BlockRecord* main = nullptr;
-
-  explicit Interpreted(const BenchProgram& program) {
-    PrepareMemory(mem);
-    for (size_t i = 0; i < program.blockCount; ++i) {
-      const BenchBlock& b = program.blocks[i];
-      ParseOptions options;
-      const BlockRecord& record = store.Register(
-          std::make_unique<BlockRecord>(b.type, static_cast<int16_t>(b.number), ParseBlockText(b.text, options)));
-      if (i == 0) main = &record;
-    }
-    mem.currentBlock = main;
-    mem.simulationRunning = true;
-  }
-  void Scan(uint32_t n) {
-    NextInputs(mem, n);
-    RunPass(engine, host);
-  }
-};
 
 template <bool Fair>
 struct Compiled {

@@ -7,7 +7,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "grading/text.h"
 #include "platform/file_service.h"
+#include "platform/text_places.h"
 #include "status/status_operand.h"
 
 namespace orvex::grading {
@@ -16,27 +18,6 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace {
-
-std::vector<std::string> Words(const std::string& line) {
-  std::istringstream in(line);
-  std::vector<std::string> words;
-  for (std::string w; in >> w;) words.push_back(w);
-  return words;
-}
-
-// Line and column (from 1) of a byte offset, for the parser's error position.
-std::pair<int, int> LineColumn(const std::string& text, size_t offset) {
-  int line = 1, column = 1;
-  for (size_t i = 0; i < offset && i < text.size(); ++i) {
-    if (text[i] == '\n') {
-      ++line;
-      column = 1;
-    } else if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
-      ++column;
-    }
-  }
-  return {line, column};
-}
 
 // Thrown while reading the tree: what is wrong, where in the exercise.
 struct Refusal {
@@ -67,7 +48,7 @@ std::vector<std::string> ScriptLines(const json& value, const std::string& where
     throw Refusal{where + "\"script\" debe ser un texto o una lista de líneas"};
   }
   for (size_t i = 0; i < lines.size(); ++i) {
-    const std::vector<std::string> w = Words(lines[i]);
+    const std::vector<std::string> w = LineWords(lines[i]);
     if (!w.empty() && (w[0] == "serve" || w[0] == "trace"))
       throw Refusal{where + "línea " + std::to_string(i + 1) + " de \"script\": \"" + w[0] +
                     "\" no se admite en una comprobación"};
@@ -151,9 +132,8 @@ double Exercise::TotalPoints() const {
 }
 
 std::optional<std::string> MainBlockExtension(const std::string& main) {
-  std::string text;
-  for (char c : main)
-    if (c != ' ') text += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  std::string text = Upper(main);
+  text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
   if (text.size() < 3 || text[1] != 'B' || std::string("OPFS").find(text[0]) == std::string::npos)
     return std::nullopt;
   const std::string digits = text.substr(2);
@@ -171,8 +151,8 @@ std::variant<Exercise, std::string> ParseExercise(const fs::path& file, const st
   try {
     root = json::parse(text);
   } catch (const json::parse_error& e) {
-    const auto [line, column] = LineColumn(text, e.byte > 0 ? e.byte - 1 : 0);
-    return name + "línea " + std::to_string(line) + ", columna " + std::to_string(column) +
+    const TextPlace at = TextPlaceAt(text, e.byte > 0 ? e.byte - 1 : 0);
+    return name + "línea " + std::to_string(at.line) + ", columna " + std::to_string(at.column) +
            ": JSON no válido";
   }
   try {
@@ -197,7 +177,7 @@ std::variant<Exercise, std::string> LoadExercise(const fs::path& file) {
 std::vector<std::string> ScriptOperands(const std::vector<std::string>& script) {
   std::vector<std::string> operands;
   for (const std::string& line : script) {
-    const std::vector<std::string> w = Words(line);
+    const std::vector<std::string> w = LineWords(line);
     if (w.size() != 4 || (w[0] != "set" && w[0] != "expect")) continue;
     const auto ref = ParseOperandText(w[1] + " " + w[2]);
     if (!ref) continue;

@@ -43,11 +43,6 @@ std::string Trim(const std::string& text) {
   return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
-std::string Upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
-
 // The teacher's comment for a line: the nearest run of "#" lines above it.
 std::string CommentAbove(const std::vector<std::string>& script, int line) {
   int at = std::min<int>(line - 1, static_cast<int>(script.size())) - 1;

@@ -5,7 +5,9 @@
 #include <sstream>
 
 #include "grading/text.h"
+#include "numbers/number_text.h"
 #include "platform/file_service.h"
+#include "trace/trace_export.h"
 
 namespace orvex::grading {
 
@@ -27,11 +29,7 @@ std::string Padded(const std::string& text, size_t width) {
 }
 
 // Controller time of a tick count, as the diagram's axis writes it: "5,3 s".
-std::string SecondsText(long ticks) {
-  std::string text = PointsText(static_cast<double>(ticks) * 0.05);
-  std::replace(text.begin(), text.end(), '.', ',');
-  return text + " s";
-}
+std::string SecondsText(long ticks) { return TraceTimeLabel(static_cast<int64_t>(ticks) * 50); }
 
 bool IsError(Finding::Kind kind) {
   return kind == Finding::Crash || kind == Finding::Hang || kind == Finding::Flood || kind == Finding::NotRun ||
@@ -249,9 +247,9 @@ std::string MarkedDiagram(const std::string& svg, const CheckResult& check) {
   std::smatch size;
   const size_t end = svg.rfind("</svg>");
   if (!check.traceTicks || end == std::string::npos || !std::regex_search(svg, size, kSize)) return svg;
-  // The geometry of the recorder's SVG: lanes of 34 pixels from y = 8 beside a
-  // label column of 110, a right margin of 16.
-  constexpr double kLeft = 110, kRight = 16, kTop = 8, kLane = 34;
+  // The geometry of the recorder's SVG, which orvex-run wrote.
+  constexpr double kLeft = TraceLayout::kLabelWidth, kRight = TraceLayout::kRightMargin;
+  constexpr double kTop = TraceLayout::kTop, kLane = TraceLayout::kLaneHeight;
   const auto [from, to] = *check.traceTicks;
   if (to <= from) return svg;
   const double plot = std::stod(size[1]) - kLeft - kRight;
@@ -264,18 +262,17 @@ std::string MarkedDiagram(const std::string& svg, const CheckResult& check) {
       continue;
     const double x = kLeft + (static_cast<double>(point.tick - from) - 0.5) * perTick;
     const int top = static_cast<int>(kTop + kLane * static_cast<double>(lane - check.traced.begin()));
-    char position[64];
-    std::snprintf(position, sizeof position, "%.1f", x);
+    const std::string position = FixedNumberText(x, 1);
     if (point.Held()) {
-      marks += "<circle cx=\"" + std::string(position) + "\" cy=\"" + std::to_string(top + 4) +
+      marks += "<circle cx=\"" + position + "\" cy=\"" + std::to_string(top + 4) +
                "\" r=\"3\" fill=\"#1a8a1a\"><title>línea " + std::to_string(point.line) + ": " +
                XmlEscape(point.operand) + " = " + XmlEscape(point.expected) + "</title></circle>\n";
     } else {
-      marks += "<line x1=\"" + std::string(position) + "\" y1=\"" + std::to_string(top) + "\" x2=\"" + position +
+      marks += "<line x1=\"" + position + "\" y1=\"" + std::to_string(top) + "\" x2=\"" + position +
                "\" y2=\"" + std::to_string(top + static_cast<int>(kLane)) + "\" stroke=\"#d01010\" stroke-width=\"2\"/>\n";
       // Left of the line near the right edge, where the text would be cut.
       const bool left = x > kLeft + plot - 80;
-      marks += "<text x=\"" + std::string(position) + (left ? "\" dx=\"-3\" text-anchor=\"end" : "\" dx=\"3") +
+      marks += "<text x=\"" + position + (left ? "\" dx=\"-3\" text-anchor=\"end" : "\" dx=\"3") +
                "\" y=\"" + std::to_string(top + 10) + "\" fill=\"#d01010\">esperado " +
                XmlEscape(point.expected) + "</text>\n";
     }

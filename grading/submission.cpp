@@ -9,6 +9,7 @@
 #include <zip.h>
 
 #include "grading/exercise.h"
+#include "grading/text.h"
 #include "platform/file_service.h"
 
 namespace orvex::grading {
@@ -16,11 +17,6 @@ namespace orvex::grading {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
 
 std::string Extension(const std::string& name) {
   const size_t dot = name.rfind('.');

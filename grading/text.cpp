@@ -1,7 +1,7 @@
 #include "grading/text.h"
 
-#include <cmath>
-#include <cstdio>
+#include "numbers/number_text.h"
+#include "platform/chars.h"
 
 namespace orvex::grading {
 
@@ -85,13 +85,10 @@ std::string CsvField(const std::string& text) {
   return quoted + "\"";
 }
 
-std::string PointsText(double points) {
-  char buffer[32];
-  const double rounded = std::round(points * 100) / 100;
-  std::snprintf(buffer, sizeof buffer, "%.2f", rounded);
-  std::string text = buffer;
-  while (text.back() == '0') text.pop_back();
-  if (text.back() == '.') text.pop_back();
+std::string PointsText(double points) { return ShortNumberText(points, 2); }
+
+std::string Upper(std::string text) {
+  for (char& c : text) c = UpperAscii(c);
   return text;
 }
 

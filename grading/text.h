@@ -1,5 +1,5 @@
 // Text helpers of the reports: valid UTF-8 from whatever bytes, escaping for
-// XML, HTML and CSV, points and column widths.
+// XML, HTML and CSV, points, upper case and column widths.
 #pragma once
 
 #include <string>
@@ -17,6 +17,9 @@ std::string XmlEscape(const std::string& text);
 std::string CsvField(const std::string& text);
 // Points as people write them: "3", "2.5".
 std::string PointsText(double points);
+// ASCII letters in upper case, the rest as it is: file names and block names
+// compared as the controller's files are, whatever their case.
+std::string Upper(std::string text);
 // Characters, not bytes, of UTF-8 text: for aligned columns.
 size_t DisplayWidth(const std::string& text);
 

@@ -48,6 +48,19 @@ std::string FixedNumberText(double value, int decimals) {
   return Printed("%.*f", decimals < 0 ? 0 : decimals, value);
 }
 
+std::string ShortNumberText(double value, int decimals) {
+  if (decimals < 0) decimals = 0;
+  const double scale = std::pow(10.0, decimals);
+  value = std::round(value * scale) / scale;
+  if (value == 0) value = 0;  // no "-0"
+  std::string text = FixedNumberText(value, decimals);
+  if (text.find('.') != std::string::npos) {
+    while (text.back() == '0') text.pop_back();
+    if (text.back() == '.') text.pop_back();
+  }
+  return text;
+}
+
 std::string ScientificNumberText(double value, int decimals) {
   return Printed("%.*e", decimals < 0 ? 0 : decimals, value);
 }

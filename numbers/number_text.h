@@ -18,6 +18,12 @@ namespace orvex {
 // (0.25, 1) "0.2" (an exact half goes to the even digit).
 std::string FixedNumberText(double value, int decimals);
 
+// The value rounded to at most `decimals` digits after the point, with the
+// trailing zeros and a bare point dropped and no "-0": (73.50, 2) gives "73.5",
+// (100, 1) "100", (-0.01, 1) "0". For the texts people read, not for files
+// that must keep their width.
+std::string ShortNumberText(double value, int decimals);
+
 // One digit, `decimals` more after the point and an exponent of at least two
 // digits: (1500, 2) gives "1.50e+03".
 std::string ScientificNumberText(double value, int decimals);

@@ -7,26 +7,6 @@
 
 namespace orvex {
 
-namespace {
-
-// A number with at most `decimals` decimals, trailing zeros dropped, with a
-// decimal point whatever the locale: "73.5", "100", "-2.25".
-std::string Number(double v, int decimals) {
-  const double scale = std::pow(10.0, decimals);
-  v = std::round(v * scale) / scale;
-  if (v == 0) v = 0;  // no "-0"
-  std::string text = FixedNumberText(v, decimals);
-  if (text.find('.') != std::string::npos) {
-    while (text.back() == '0') text.pop_back();
-    if (text.back() == '.') text.pop_back();
-  }
-  return text;
-}
-
-std::string Fixed(double v, int decimals) { return FixedNumberText(v, decimals); }
-
-}  // namespace
-
 bool ReadsOutputs(ElementKind k) {
   return k >= ElementKind::Lamp && k <= ElementKind::Conveyor;
 }
@@ -63,18 +43,6 @@ Scene::Scene(std::string title, std::vector<SceneElement> elements, bool stopOnA
     e.noise = 2654435761u * static_cast<uint32_t>(i + 1) | 1u;
     if (ReadsOutputs(e.kind)) actuators_.push_back(i);
     switch (e.kind) {
-      case ElementKind::Lamp:
-      case ElementKind::Valve:
-      case ElementKind::Pump:
-      case ElementKind::Motor:
-      case ElementKind::Heater:
-      case ElementKind::Cylinder:
-      case ElementKind::Barrier:
-      case ElementKind::Door:
-      case ElementKind::Lift:
-      case ElementKind::Conveyor:
-        machines_.push_back(i);
-        break;
       case ElementKind::Tank:
       case ElementKind::CarLane:
         followers_.push_back(i);
@@ -96,9 +64,15 @@ int Scene::Find(std::string_view name) const {
   return -1;
 }
 
+SceneElement* Scene::At(int index) {
+  if (index < 0 || index >= static_cast<int>(elements_.size())) return nullptr;
+  return &elements_[static_cast<size_t>(index)];
+}
+
 bool Scene::Press(int index) {
-  if (index < 0 || index >= static_cast<int>(elements_.size())) return false;
-  SceneElement& e = elements_[static_cast<size_t>(index)];
+  SceneElement* element = At(index);
+  if (!element) return false;
+  SceneElement& e = *element;
   switch (e.kind) {
     case ElementKind::Button:
     case ElementKind::Selector:
@@ -121,8 +95,9 @@ bool Scene::Press(int index) {
 }
 
 bool Scene::Release(int index) {
-  if (index < 0 || index >= static_cast<int>(elements_.size())) return false;
-  SceneElement& e = elements_[static_cast<size_t>(index)];
+  SceneElement* element = At(index);
+  if (!element) return false;
+  SceneElement& e = *element;
   switch (e.kind) {
     case ElementKind::Button:
     case ElementKind::Selector:
@@ -139,8 +114,9 @@ bool Scene::Release(int index) {
 }
 
 bool Scene::Toggle(int index) {
-  if (index < 0 || index >= static_cast<int>(elements_.size())) return false;
-  SceneElement& e = elements_[static_cast<size_t>(index)];
+  SceneElement* element = At(index);
+  if (!element) return false;
+  SceneElement& e = *element;
   switch (e.kind) {
     case ElementKind::Button:
     case ElementKind::Selector:
@@ -157,8 +133,9 @@ bool Scene::Toggle(int index) {
 }
 
 bool Scene::SetFault(int index, Fault fault) {
-  if (index < 0 || index >= static_cast<int>(elements_.size())) return false;
-  SceneElement& e = elements_[static_cast<size_t>(index)];
+  SceneElement* element = At(index);
+  if (!element) return false;
+  SceneElement& e = *element;
   switch (fault) {
     case Fault::None:
       break;
@@ -178,8 +155,9 @@ bool Scene::SetFault(int index, Fault fault) {
 
 void Scene::Step(SceneIo io) {
   timeMs_ += kStepMs;
+  // Every actuator sees the outputs before any of them moves.
   for (int i : actuators_) ReadOutputs(elements_[static_cast<size_t>(i)], io.mem);
-  for (int i : machines_) MoveMachine(i);
+  for (int i : actuators_) MoveMachine(i);
   for (int i : followers_) MoveFollower(i);
   WriteInputs(io);
 }
@@ -210,7 +188,7 @@ std::string Scene::ValueText(int index) const {
   const SceneElement& e = elements_[static_cast<size_t>(index)];
   switch (e.kind) {
     case ElementKind::Lift:
-      return Number(e.value, 2);
+      return ShortNumberText(e.value, 2);
     case ElementKind::Conveyor:
     case ElementKind::CarLane:
     case ElementKind::Counter:
@@ -218,7 +196,7 @@ std::string Scene::ValueText(int index) const {
       return std::to_string(e.count);
     default:
       if (WritesInput(e.kind)) return e.reading ? "1" : "0";
-      return Number(e.value, 1);
+      return ShortNumberText(e.value, 1);
   }
 }
 
@@ -290,9 +268,9 @@ std::string Scene::StateText(int index) const {
       text = "floor = " + value;
       break;
     case ElementKind::Conveyor:
-      text = "speed = " + Number(e.velocity * 100, 1) + " %, delivered = " + value;
+      text = "speed = " + ShortNumberText(e.velocity * 100, 1) + " %, delivered = " + value;
       for (const SceneBox& b : e.boxes)
-        text += ", box " + std::to_string(b.number) + " at " + Fixed(b.at, 2) + " m";
+        text += ", box " + std::to_string(b.number) + " at " + FixedNumberText(b.at, 2) + " m";
       break;
     case ElementKind::Tank:
       text = "level = " + value + " %";

@@ -203,6 +203,8 @@ class Scene {
   int16_t WholeValue(int element) const;
 
  private:
+  // The element an operator's action or a fault names; null out of range.
+  SceneElement* At(int index);
   // scene_rules.cpp
   void ReadOutputs(SceneElement& e, const PlcMemory& mem);
   void MoveMachine(int index);
@@ -213,8 +215,9 @@ class Scene {
   std::string title_;
   std::vector<SceneElement> elements_;
   bool stopOnAccident_ = false;
-  // The elements of each phase of a step, in file order.
-  std::vector<int> actuators_, machines_, followers_, sensors_, counters_;
+  // The elements of each phase of a step, in file order: the actuators read
+  // the outputs and move, then the followers, the sensors and the counters.
+  std::vector<int> actuators_, followers_, sensors_, counters_;
   int64_t timeMs_ = 0;
   std::vector<SceneAccident> accidents_;
 };

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "platform/file_service.h"
+#include "platform/text_places.h"
 #include "status/status_operand.h"
 
 #ifdef ORVEX_SCENE_FILES
@@ -22,24 +23,6 @@ namespace {
 // Where things stand in the text. The parser reads the text through an
 // iterator that notes how far it has read, and a SAX pass records where each
 // element's object and each of its fields begins, for the messages.
-
-struct Pos {
-  int line = 1, column = 1;
-};
-
-Pos PosAt(std::string_view text, size_t offset) {
-  Pos p;
-  offset = std::min(offset, text.size());
-  for (size_t i = 0; i < offset; ++i) {
-    if (text[i] == '\n') {
-      ++p.line;
-      p.column = 1;
-    } else if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
-      ++p.column;  // columns count characters, not the bytes of UTF-8
-    }
-  }
-  return p;
-}
 
 class CountingIterator {
  public:
@@ -629,7 +612,7 @@ SceneRead ParseScene(std::string_view text, const std::string& fileName) {
   const CountingIterator last(text.data() + text.size(), text.data(), &read);
   json::sax_parse(first, last, &places);
   if (places.failed) {
-    const Pos p = PosAt(text, places.errorAt);
+    const TextPlace p = TextPlaceAt(text, places.errorAt);
     result.error.line = p.line;
     result.error.column = p.column;
     result.error.text = places.errorAt < text.size() ? "JSON no válido cerca de " + Quoted(text.substr(places.errorAt, 1))
@@ -641,7 +624,7 @@ SceneRead ParseScene(std::string_view text, const std::string& fileName) {
   result.scene = reader.Read(doc);
   if (!result.scene) {
     const Failure& f = reader.failure ? *reader.failure : Failure{0, "", "escena no válida"};
-    const Pos p = PosAt(text, f.at);
+    const TextPlace p = TextPlaceAt(text, f.at);
     result.error.line = p.line;
     result.error.column = p.column;
     result.error.element = f.element;

@@ -45,8 +45,11 @@ double Ramp(double velocity, double target, double ramp) {
   return Approach(velocity, target, 1 / ramp);
 }
 
-bool ReadBitAt(const std::array<uint8_t, 256>& image, const Binding& b) {
-  return ((image[b.byte] >> b.bit) & 1) != 0;
+// Whether a flickering reading drops out this step: one step in four on
+// average, from the element's own xorshift state.
+bool Flickers(uint32_t& noise) {
+  noise ^= noise << 13, noise ^= noise >> 17, noise ^= noise << 5;
+  return (noise & 3) == 0;
 }
 
 }  // namespace
@@ -57,12 +60,12 @@ void Scene::ReadOutputs(SceneElement& e, const PlcMemory& mem) {
     bool on = false;
     double share = 0;
     if (b.width == Binding::Bit) {
-      on = ReadBitAt(mem.outputImage, b);
+      on = TestBit(mem.outputImage[b.byte], b.bit);
       share = on ? 1 : 0;
     } else if (b.width == Binding::Word) {
       // As an analog output module reads its word: bits 15..4 with sign, 1024
       // full scale; a share of 0..1.
-      const auto raw = static_cast<int16_t>((mem.outputImage[b.byte] << 8) | mem.outputImage[b.byte + 1u]);
+      const auto raw = static_cast<int16_t>(mem.OutputWord(b.byte));
       share = std::clamp((raw >> 4) / 1024.0, 0.0, 1.0);
       on = share > 0;
     }
@@ -246,10 +249,7 @@ void Scene::Sense(int index, SceneIo& io) {
       double share = std::clamp((x - e.low) / (e.high - e.low), 0.0, 1.0);
       if (e.fault == Fault::Stuck0) share = 0;
       if (e.fault == Fault::Stuck1) share = 1;
-      if (e.fault == Fault::Flicker) {
-        e.noise ^= e.noise << 13, e.noise ^= e.noise >> 17, e.noise ^= e.noise << 5;
-        if ((e.noise & 3) == 0) share = 0;
-      }
+      if (e.fault == Fault::Flicker && Flickers(e.noise)) share = 0;
       e.value = share * 100;
       // Scaled as the analog input module of the word's slot scales its range:
       // 2048 units full scale, from 512 for a 4 … 20 mA module.
@@ -257,8 +257,7 @@ void Scene::Sense(int index, SceneIo& io) {
       const int kind = io.slots ? io.slots->entries[static_cast<size_t>(slot)].kind : 0;
       const int units = static_cast<int>(std::lround(share * 2048)) + (kind == kAnalogIn4To20mA ? 512 : 0);
       const auto word = static_cast<uint16_t>(units * 8);
-      io.mem.inputImage[e.in.byte] = static_cast<uint8_t>(word >> 8);
-      io.mem.inputImage[e.in.byte + 1u] = static_cast<uint8_t>(word & 0xFF);
+      PlcMemory::SetWord(io.mem.inputImage, e.in.byte, word);
       e.count = static_cast<int16_t>(word);
       // The rack's scroll bar follows, so that the rack shows the same value
       // and writes the same word after the pass.
@@ -277,8 +276,7 @@ void Scene::Sense(int index, SceneIo& io) {
     case Fault::Stuck0: reading = false; break;
     case Fault::Stuck1: reading = true; break;
     case Fault::Flicker:
-      e.noise ^= e.noise << 13, e.noise ^= e.noise >> 17, e.noise ^= e.noise << 5;
-      if ((e.noise & 3) == 0) reading = !reading;
+      if (Flickers(e.noise)) reading = !reading;
       break;
     default: break;
   }

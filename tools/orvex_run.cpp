@@ -30,7 +30,6 @@
 #include <fstream>
 #include <iostream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -46,6 +45,7 @@
 #include "modbus/modbus_server.h"
 #endif
 #include "platform/profile_file.h"
+#include "platform/text_places.h"
 #include "rack/module_choice.h"
 #include "scene/scene_file.h"
 #include "scene/scene_link.h"
@@ -179,13 +179,6 @@ class ScriptHost : public Host {
   int boxDepth_ = 0;
 };
 
-std::vector<std::string> Words(const std::string& line) {
-  std::istringstream in(line);
-  std::vector<std::string> words;
-  for (std::string w; in >> w;) words.push_back(w);
-  return words;
-}
-
 // The numbers of the script's commands, read as the C library reads them (a
 // sign, decimal digits; for seconds also a fraction and an exponent), with the
 // whole word taken and nothing out of range. No exceptions: builds without
@@ -237,7 +230,7 @@ class Runner {
     while (std::getline(script, line)) {
       ++number;
       if (!line.empty() && line.back() == '\r') line.pop_back();
-      const std::vector<std::string> words = Words(line);
+      const std::vector<std::string> words = LineWords(line);
       if (words.empty() || words[0][0] == '#') continue;
       try {
         if (!Command(words, number)) return kExitUsage;
@@ -290,6 +283,8 @@ class Runner {
   void ReportAccidents() {
     if (!scene_) return;
     const std::vector<SceneAccident>& list = scene_->Model().Accidents();
+    // Called at every tick: the common case of nothing new ends here.
+    if (reportedAccidents_ == list.size()) return;
     for (; reportedAccidents_ < list.size(); ++reportedAccidents_) {
       const SceneAccident& a = list[reportedAccidents_];
       std::printf("accident: %lld.%02llds %s %s\n", static_cast<long long>(a.timeMs / 1000),

@@ -47,13 +47,7 @@ std::string VcdValue(const OperandRef& ref, const TraceValue& v, const std::stri
 }
 
 // A coordinate with at most one decimal, written the same in every locale.
-std::string Num(double v) {
-  const double rounded = std::round(v * 10) / 10;
-  std::string text = FixedNumberText(rounded, 1);
-  if (text.size() > 2 && text.compare(text.size() - 2, 2, ".0") == 0) text.resize(text.size() - 2);
-  if (text == "-0") text = "0";
-  return text;
-}
+std::string Num(double v) { return ShortNumberText(v, 1); }
 
 std::string Escaped(std::string_view text) {
   std::string out;

@@ -14,57 +14,20 @@
 #include <memory>
 #include <vector>
 
-#include "bench/interpreter_bench_fixture.h"
+#include "bench/interpreted_program.h"
 #include "bench/interpreter_bench_program.inc"
-#include "blocks/block_file.h"
-#include "blocks/block_store.h"
-#include "engine/interpreter.h"
-#include "platform/host.h"
 
 namespace orvex::bench {
 namespace {
 
-class CountingHost : public Host {
- public:
-  int MessageBox(std::string_view, std::string_view, unsigned) override {
-    ++boxes;
-    return mb::kIdOk;
-  }
-  int boxes = 0;
-};
-
-struct Machine {
-  PlcMemory mem;
-  BlockStore store;
-  CountingHost host;
-  PassContext engine{mem, &store};
-
-  explicit Machine(const BenchProgram& program) {
-    PrepareMemory(mem);
-    const BlockRecord* main = nullptr;
-    for (size_t i = 0; i < program.blockCount; ++i) {
-      const BenchBlock& b = program.blocks[i];
-      ParseOptions options;
-      const BlockRecord& record = store.Register(std::make_unique<BlockRecord>(
-          b.type, static_cast<int16_t>(b.number), ParseBlockText(b.text, options)));
-      if (i == 0) main = &record;
-    }
-    mem.currentBlock = main;
-    mem.simulationRunning = true;
-  }
-};
-
 // Statements per second of one round of at least `seconds`.
-double Round(Machine& machine, const BenchProgram& program, double seconds, uint32_t& scan) {
+double Round(Interpreted& machine, const BenchProgram& program, double seconds, uint32_t& scan) {
   using Clock = std::chrono::steady_clock;
   const Clock::time_point start = Clock::now();
   long scans = 0;
   double elapsed = 0;
   do {
-    for (int i = 0; i < 100; ++i, ++scans) {
-      NextInputs(machine.mem, scan++);
-      RunPass(machine.engine, machine.host);
-    }
+    for (int i = 0; i < 100; ++i, ++scans) machine.Scan(scan++);
     elapsed = std::chrono::duration<double>(Clock::now() - start).count();
   } while (elapsed < seconds);
   return static_cast<double>(scans) * program.statementsPerScan / elapsed;
@@ -80,7 +43,7 @@ int main(int argc, char** argv) {
   std::printf("%-20s %10s %14s\n", "program", "statements", "interpreter");
   std::printf("%-20s %10s %14s\n", "", "per scan", "M/s");
   for (const BenchProgram& program : kBenchPrograms) {
-    auto machine = std::make_unique<Machine>(program);
+    auto machine = std::make_unique<Interpreted>(program);
     uint32_t scan = 0;
     std::vector<double> rates;
     for (int r = 0; r < kRounds; ++r) rates.push_back(Round(*machine, program, seconds, scan));

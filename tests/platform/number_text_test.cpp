@@ -47,6 +47,20 @@ TEST(NumberText, Table) {
   EXPECT_EQ(FixedNumberText(1e300, 0).substr(0, 6), "100000");
 }
 
+// The short form of the scene's values, the trace's coordinates and the grades.
+TEST(NumberText, ShortForm) {
+  const struct {
+    double value;
+    int decimals;
+    const char* text;
+  } rows[] = {
+      {73.5, 1, "73.5"},   {100, 1, "100"},    {2.25, 2, "2.25"},  {2.5, 2, "2.5"},
+      {-0.04, 1, "0"},     {-0.0, 2, "0"},     {-2.25, 2, "-2.25"}, {0.049, 1, "0"},
+      {1.96, 1, "2"},      {1234.5, 0, "1235"}, {10, 2, "10"},
+  };
+  for (const auto& row : rows) EXPECT_EQ(ShortNumberText(row.value, row.decimals), row.text) << row.value;
+}
+
 TEST(NumberText, Reading) {
   const double smallest = std::numeric_limits<double>::denorm_min();
   const struct {
@@ -99,6 +113,7 @@ TEST(NumberText, PointUnderACommaLocale) {
   ORVEX_REQUIRE_COMMA_LOCALE(comma);
   EXPECT_EQ(FixedNumberText(-12.5, 3), "-12.500");
   EXPECT_EQ(ScientificNumberText(1500, 2), "1.50e+03");
+  EXPECT_EQ(ShortNumberText(73.5, 2), "73.5");
   EXPECT_EQ(ReadNumberText("1.5").value, 1.5);
   EXPECT_EQ(ReadNumberText("1,5").status, NumberRead::NotANumber);
 }
