@@ -62,6 +62,8 @@ std::string LinkErrorText(const LinkError& e) {
     case K::S5dBadSection: return "Sección errónea";
     case K::S5dSectionDirectoryTruncated: return "Directorio de sección truncado";
     case K::S5dBlockTruncated: return "Módulo truncado";
+    case K::BadDirectoryNumber: return "Conversión de número de módulo errónea.";
+    case K::UnknownDirectoryBlock: return "Detectado módulo no reconocido:" + e.subject;
     case K::BlockText: return e.detail;
   }
   return {};

@@ -49,6 +49,10 @@ enum class LinkErrorKind {
   S5dBadSection,
   S5dSectionDirectoryTruncated,
   S5dBlockTruncated,
+  // A directory text from the controller or an S5D file that does not read:
+  // a number that is none, or a list letter (`subject` the entry) that is none.
+  BadDirectoryNumber,
+  UnknownDirectoryBlock,
   // A block file that does not translate: `detail` the translator's own text
   // (which line, what is wrong).
   BlockText,

@@ -11,6 +11,7 @@
 
 #include "link/as511_client.h"
 #include "link/as511_link.h"
+#include "link/directory_text.h"
 #include "link/s5d.h"
 
 namespace orvex {
@@ -98,6 +99,10 @@ TEST(LinkError, RequestsAndFilesMapToTheirKind) {
   LinkError error;
   EXPECT_FALSE(ReadS5dBlocks(std::vector<uint8_t>(10), blocks, error));
   EXPECT_EQ(error.kind, K::S5dTooShort);
+  BlockDirectory directory;
+  EXPECT_FALSE(ParseDirectoryText(" O  1 S  1", directory, error));
+  EXPECT_EQ(error.kind, K::UnknownDirectoryBlock);
+  EXPECT_EQ(error.subject, " S  1");
 }
 
 }  // namespace

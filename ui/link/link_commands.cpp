@@ -225,9 +225,9 @@ void LinkCommands::receive() {
     fail(QStringLiteral("Error al pedir directorio de módulos al Autómata."), kAgDirectoryCaption);
     return;
   }
-  std::string error;
+  LinkError error;
   if (!ParseDirectoryText(text, context_.directory, error)) {
-    frame_.services().messageBox(frame_.frameWidget(), Utf8(error), kAgDirectoryCaption,
+    frame_.services().messageBox(frame_.frameWidget(), Utf8(LinkErrorText(error)), kAgDirectoryCaption,
                                  mb::kOk | mb::kIconInformation);
     return;
   }
@@ -294,9 +294,9 @@ void LinkCommands::convertS5d() {
          false);
     return;
   }
-  std::string error;
+  LinkError error;
   if (!ParseDirectoryText(text, context_.directory, error)) {
-    frame_.services().messageBox(frame_.frameWidget(), Utf8(error), kConversionCaption,
+    frame_.services().messageBox(frame_.frameWidget(), Utf8(LinkErrorText(error)), kConversionCaption,
                                  mb::kOk | mb::kIconInformation);
     return;
   }
