@@ -56,7 +56,7 @@ void SendBlock(benchmark::State& state, std::vector<std::string> options) {
   Controller controller(std::move(options));
   As511Link link(controller.ports);
   std::string text;
-  if (!link.ReadDirectory(1, text, 255)) state.SkipWithError(link.LastError().c_str());
+  if (!link.ReadDirectory(1, text, 255)) state.SkipWithError(LinkErrorText(link.LastError()).c_str());
   uint64_t bytes = 0;
   double seconds = 0;
   int sent = 0;
@@ -70,7 +70,7 @@ void SendBlock(benchmark::State& state, std::vector<std::string> options) {
     const uint64_t before = link.LineBytes();
     const auto start = LinkClock::now();
     if (!link.SendBlock(1, controller.file, "P01")) {
-      state.SkipWithError(link.LastError().c_str());
+      state.SkipWithError(LinkErrorText(link.LastError()).c_str());
       break;
     }
     seconds += std::chrono::duration<double>(LinkClock::now() - start).count();
@@ -119,14 +119,14 @@ void Status50(benchmark::State& state, const std::vector<std::string>& names) {
   std::string words;
   for (int i = 0; i < 20; ++i) words += "KH = 0000\r\n";
   FileService::Current().Write(db, words);
-  if (!link.SendBlock(1, db, "D02")) state.SkipWithError(link.LastError().c_str());
+  if (!link.SendBlock(1, db, "D02")) state.SkipWithError(LinkErrorText(link.LastError()).c_str());
   std::filesystem::remove(db);
   StatusRequestTable table;
   for (size_t i = 0; i < names.size() && i < table.size(); ++i) table[i].name = names[i];
-  if (!link.StatusStart(table, 1)) state.SkipWithError(link.LastError().c_str());
+  if (!link.StatusStart(table, 1)) state.SkipWithError(LinkErrorText(link.LastError()).c_str());
   for (auto _ : state) {
     if (!link.StatusRead(table)) {
-      state.SkipWithError(link.LastError().c_str());
+      state.SkipWithError(LinkErrorText(link.LastError()).c_str());
       break;
     }
   }

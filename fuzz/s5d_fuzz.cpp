@@ -9,7 +9,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace orvex;
   std::vector<S5dBlock> blocks;
-  std::string error;
+  LinkError error;
   if (ReadS5dBlocks(std::span<const uint8_t>(data, size), blocks, error))
     for (const S5dBlock& b : blocks) BlockText(DecodeStatements(b.body, b.id.type == 'F', b.id.number));
   return 0;

@@ -13,8 +13,8 @@ bool As511Client::Request(uint8_t code) {
   if (!line_.SendByte(kStx) || !line_.ExpectAck() || !line_.SendByte(code) || !line_.Expect(kStx) ||
       !line_.SendAck() || !line_.ReceiveFrame(answer) || !line_.SendAck())
     return false;
-  if (answer.size() == 1 && answer[0] == kRefused) return line_.Fail("El autómata rechaza la orden en RUN");
-  if (answer.size() != 1 || answer[0] != kAccepted) return line_.Fail("Respuesta inesperada del autómata");
+  if (answer.size() == 1 && answer[0] == kRefused) return line_.Fail(LinkErrorKind::RefusedInRun);
+  if (answer.size() != 1 || answer[0] != kAccepted) return line_.Fail(LinkErrorKind::UnexpectedAnswer);
   return true;
 }
 
@@ -30,8 +30,8 @@ bool As511Client::Data(std::vector<uint8_t>& data) {
 bool As511Client::End() {
   std::vector<uint8_t> answer;
   if (!Data(answer)) return false;
-  if (answer.size() == 1 && answer[0] == kBlockAbsent) return line_.Fail("El módulo no existe en el autómata");
-  if (answer.size() != 1 || answer[0] != kEndOfTransmission) return line_.Fail("Respuesta inesperada del autómata");
+  if (answer.size() == 1 && answer[0] == kBlockAbsent) return line_.Fail(LinkErrorKind::BlockAbsent);
+  if (answer.size() != 1 || answer[0] != kEndOfTransmission) return line_.Fail(LinkErrorKind::UnexpectedAnswer);
   return true;
 }
 
@@ -55,7 +55,7 @@ void PutWord(std::vector<uint8_t>& b, uint16_t w) {
 bool As511Client::SystemParameters(PlcAddresses& a) {
   std::vector<uint8_t> data;
   if (!Transaction(kSystemParameters, {}, &data)) return false;
-  if (data.size() < kSystemParameterBytes) return line_.Fail("Parámetros de sistema incompletos");
+  if (data.size() < kSystemParameterBytes) return line_.Fail(LinkErrorKind::IncompleteSystemParameters);
   a = {WordAt(data, kInputsAt),   WordAt(data, kOutputsAt),  WordAt(data, kFlagsAt),
        WordAt(data, kTimersAt),   WordAt(data, kCountersAt), WordAt(data, kSystemDataAt)};
   return true;
@@ -63,7 +63,7 @@ bool As511Client::SystemParameters(PlcAddresses& a) {
 
 bool As511Client::ReadMemory(uint16_t first, uint16_t last, std::vector<uint8_t>& bytes) {
   bytes.clear();
-  if (last < first) return line_.Fail("Dirección errónea");
+  if (last < first) return line_.Fail(LinkErrorKind::BadAddress);
   for (uint32_t at = first; at <= last; at += kMemoryChunk) {
     const auto end = static_cast<uint16_t>(std::min<uint32_t>(last, at + kMemoryChunk - 1));
     std::vector<uint8_t> parameters;
@@ -71,7 +71,7 @@ bool As511Client::ReadMemory(uint16_t first, uint16_t last, std::vector<uint8_t>
     PutWord(parameters, end);
     std::vector<uint8_t> data;
     if (!Transaction(kReadMemory, parameters, &data)) return false;
-    if (data.size() != 5u + end - at + 1) return line_.Fail("Respuesta de lectura incompleta");
+    if (data.size() != 5u + end - at + 1) return line_.Fail(LinkErrorKind::IncompleteRead);
     bytes.insert(bytes.end(), data.begin() + 5, data.end());
   }
   return true;
@@ -96,14 +96,14 @@ bool As511Client::BlockInfo(uint8_t type, uint8_t number, uint16_t& bodyAddress,
     // A refusal of the parameters: no such block (uncertain, as511_protocol.h).
     if (line_.Refused()) {
       line_.ClearError();
-      return line_.Fail("El módulo no existe en el autómata");
+      return line_.Fail(LinkErrorKind::BlockAbsent);
     }
     return false;
   }
   if (!Data(data) || !End()) return false;
   if (data.size() < 13 || !DecodeHeader(std::span(data).subspan(3, kBlockHeaderBytes), header))
-    return line_.Fail("Cabecera de módulo errónea");
-  if ((header.type & 0x3F) != type || header.number != number) return line_.Fail("Cabecera de módulo errónea");
+    return line_.Fail(LinkErrorKind::BadBlockHeader);
+  if ((header.type & 0x3F) != type || header.number != number) return line_.Fail(LinkErrorKind::BadBlockHeader);
   bodyAddress = WordAt(data, 1);
   return true;
 }
@@ -112,7 +112,7 @@ bool As511Client::BlockList(uint8_t type, std::vector<uint16_t>& addresses) {
   const uint8_t parameters[] = {type};
   std::vector<uint8_t> data;
   if (!Transaction(kBlockList, parameters, &data)) return false;
-  if (data.empty()) return line_.Fail("Lista de módulos errónea");
+  if (data.empty()) return line_.Fail(LinkErrorKind::BadBlockList);
   addresses.clear();
   for (size_t at = 1; at + 1 < data.size(); at += 2) addresses.push_back(WordAt(data, at));
   return true;
@@ -124,7 +124,7 @@ bool As511Client::ReadBlock(uint8_t type, uint8_t number, BlockHeader& header, s
   body.clear();
   const size_t words = header.lengthWords - kBlockHeaderWords;
   if (words == 0) return true;
-  if (address + words * 2 - 1 > 0xFFFF) return line_.Fail("Cabecera de módulo errónea");
+  if (address + words * 2 - 1 > 0xFFFF) return line_.Fail(LinkErrorKind::BadBlockHeader);
   std::vector<uint8_t> bytes;
   if (!ReadMemory(address, static_cast<uint16_t>(address + words * 2 - 1), bytes)) return false;
   body = WordsFromBytes(bytes);
@@ -134,14 +134,14 @@ bool As511Client::ReadBlock(uint8_t type, uint8_t number, BlockHeader& header, s
 // -> type, number, length 10 03; <- 10 06; <- 02; -> 10 06; <- 09 10 03; -> 10 06;
 // -> 02; <- 10 06; -> 00, header, body 10 04; <- 10 06; end phase.
 bool As511Client::WriteBlock(uint8_t type, uint8_t number, std::span<const uint16_t> body) {
-  if (body.size() + kBlockHeaderWords > 0xFFFF) return line_.Fail("Módulo demasiado largo");
+  if (body.size() + kBlockHeaderWords > 0xFFFF) return line_.Fail(LinkErrorKind::BlockTooLong);
   const auto length = static_cast<uint16_t>(body.size() + kBlockHeaderWords);
   std::vector<uint8_t> parameters{type, number};
   PutWord(parameters, length);
   std::vector<uint8_t> answer;
   if (!Request(kWriteBlock) || !line_.SendFrame(parameters, kWriteBlockParameterEnd) || !line_.ExpectAck() || !Data(answer))
     return false;
-  if (answer.size() != 1 || answer[0] != kSendBlock) return line_.Fail("El autómata no acepta el módulo");
+  if (answer.size() != 1 || answer[0] != kSendBlock) return line_.Fail(LinkErrorKind::BlockNotAccepted);
   std::vector<uint8_t> block{0};
   const auto header = EncodeHeader({type, number, kProgrammingDeviceId, length});
   block.insert(block.end(), header.begin(), header.end());

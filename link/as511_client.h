@@ -6,7 +6,6 @@
 #include <chrono>
 #include <cstdint>
 #include <span>
-#include <string>
 #include <vector>
 
 #include "link/as511_frame.h"
@@ -31,7 +30,7 @@ class As511Client {
   bool ReadMemory(uint16_t first, uint16_t last, std::vector<uint8_t>& bytes);
   bool WriteMemory(uint16_t address, std::span<const uint8_t> bytes);
   // The address of the block's first word after its header, and the header.
-  // A block the controller does not hold fails with "El módulo no existe en el autómata".
+  // A block the controller does not hold fails with BlockAbsent.
   bool BlockInfo(uint8_t type, uint8_t number, uint16_t& bodyAddress, BlockHeader& header);
   // Per block number, the address of the block (0: not loaded).
   bool BlockList(uint8_t type, std::vector<uint16_t>& addresses);
@@ -41,7 +40,7 @@ class As511Client {
   bool DeleteAll();
   bool Compress();
 
-  const std::string& Error() const { return line_.Error(); }
+  const LinkError& Error() const { return line_.Error(); }
   void ClearError() { line_.ClearError(); }
   as511::Line& Line() { return line_; }
 

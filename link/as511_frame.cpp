@@ -1,7 +1,6 @@
 #include "link/as511_frame.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace orvex::as511 {
 
@@ -26,7 +25,7 @@ Deframer::State Deframer::Push(uint8_t byte) {
       end_ = byte;
       return State::Done;
     } else {
-      problem_ = "trama errónea";
+      problem_ = LinkErrorKind::BadFrame;
       return State::Error;
     }
   } else if (byte == kDle) {
@@ -35,19 +34,19 @@ Deframer::State Deframer::Push(uint8_t byte) {
     payload_.push_back(byte);
   }
   if (payload_.size() > limit_) {
-    problem_ = "trama demasiado larga";
+    problem_ = LinkErrorKind::FrameTooLong;
     return State::Error;
   }
   return State::More;
 }
 
-bool Line::Fail(std::string why) {
-  if (error_.empty()) error_ = std::move(why);
+bool Line::Fail(LinkError why) {
+  if (!error_) error_ = std::move(why);
   return false;
 }
 
 bool Line::Send(std::span<const uint8_t> bytes) {
-  if (!channel_.Write(bytes)) return Fail("Error de escritura en la línea serie");
+  if (!channel_.Write(bytes)) return Fail(LinkErrorKind::LineWrite);
   if (lineTime_) sentUntil_ = std::max(sentUntil_, LinkClock::now()) + static_cast<long>(bytes.size()) * kByteTime;
   return true;
 }
@@ -58,20 +57,16 @@ int Line::Receive(LinkClock::time_point frameDeadline) {
   // Cut off at the frame's end while its bytes still come: a frame without
   // end, not a silent controller.
   if (b == kReadTimeout && byteDeadline > frameDeadline && LinkClock::now() < byteDeadline)
-    Fail("El autómata envía una trama sin fin");
-  if (b == kReadTimeout) Fail("El autómata no responde");
-  if (b == kReadFailed) Fail("Error de lectura en la línea serie");
+    Fail(LinkErrorKind::EndlessFrame);
+  if (b == kReadTimeout) Fail(LinkErrorKind::NoAnswer);
+  if (b == kReadFailed) Fail(LinkErrorKind::LineRead);
   return b < 0 ? -1 : b;
 }
 
 bool Line::Expect(uint8_t byte) {
   const int b = Receive();
   if (b < 0) return false;
-  if (b != byte) {
-    char text[80];
-    std::snprintf(text, sizeof text, "Respuesta inesperada del autómata (%02X en vez de %02X)", b, byte);
-    return Fail(text);
-  }
+  if (b != byte) return Fail(LinkError::Byte(b, byte));
   return true;
 }
 
@@ -79,11 +74,8 @@ bool Line::ExpectAck() {
   if (!Expect(kDle)) return false;
   const int b = Receive();
   if (b < 0) return false;
-  if (b == kNak) {
-    if (error_.empty()) refused_ = true;
-    return Fail("El autómata rechaza la petición");
-  }
-  if (b != kAck) return Fail("Respuesta inesperada del autómata");
+  if (b == kNak) return Fail(LinkErrorKind::Refused);
+  if (b != kAck) return Fail(LinkErrorKind::UnexpectedAnswer);
   return true;
 }
 
@@ -95,7 +87,7 @@ bool Line::ReceiveFrame(std::vector<uint8_t>& payload, uint8_t* end) {
     if (b < 0) return false;
     if (first && frameTimeout_.count() > 0) deadline = LinkClock::now() + frameTimeout_;
     const Deframer::State state = frame.Push(static_cast<uint8_t>(b));
-    if (state == Deframer::State::Error) return Fail(std::string("Autómata: ") + frame.Problem());
+    if (state == Deframer::State::Error) return Fail(frame.Problem());
     if (state == Deframer::State::Done) break;
   }
   payload = frame.Payload();

@@ -10,11 +10,11 @@
 #include <chrono>
 #include <cstdint>
 #include <span>
-#include <string>
 #include <vector>
 
 #include "link/as511_protocol.h"
 #include "link/byte_channel.h"
+#include "link/link_error.h"
 
 namespace orvex::as511 {
 
@@ -29,19 +29,20 @@ class Deframer {
   State Push(uint8_t byte);
   const std::vector<uint8_t>& Payload() const { return payload_; }
   uint8_t End() const { return end_; }  // 03 or 04 once Done
-  // Why the frame failed: a 10 before anything but 10, 03 or 04, or too many bytes.
-  const char* Problem() const { return problem_; }
+  // Why the frame failed: a 10 before anything but 10, 03 or 04 (BadFrame), or
+  // too many bytes (FrameTooLong).
+  LinkErrorKind Problem() const { return problem_; }
 
  private:
   size_t limit_;
   std::vector<uint8_t> payload_;
   bool escape_ = false;
   uint8_t end_ = 0;
-  const char* problem_ = "";
+  LinkErrorKind problem_ = LinkErrorKind::None;
 };
 
 // One side of an exchange on a channel: every wait ends after `byteTimeout` of
-// silence, and the first failure is kept as a Spanish text. A write returns
+// silence, and the first failure is kept (link_error.h). A write returns
 // once the bytes are with the system, long before a serial line has carried
 // them; the wait for the answer counts from when the line is done with them
 // (unless the channel's writes take the line's time themselves: lineTime false).
@@ -65,14 +66,11 @@ class Line {
   // its bytes come.
   bool ReceiveFrame(std::vector<uint8_t>& payload, uint8_t* end = nullptr);
 
-  bool Fail(std::string why);
-  const std::string& Error() const { return error_; }
+  bool Fail(LinkError why);
+  const LinkError& Error() const { return error_; }
   // Whether the first failure was the other side's 10 15.
-  bool Refused() const { return refused_; }
-  void ClearError() {
-    error_.clear();
-    refused_ = false;
-  }
+  bool Refused() const { return error_.kind == LinkErrorKind::Refused; }
+  void ClearError() { error_ = {}; }
   void SetFrameTimeout(std::chrono::milliseconds t) { frameTimeout_ = t; }
   void SetTimeout(std::chrono::milliseconds t) { timeout_ = t; }
   std::chrono::milliseconds Timeout() const { return timeout_; }
@@ -85,9 +83,8 @@ class Line {
   std::chrono::milliseconds timeout_;
   std::chrono::milliseconds frameTimeout_{0};  // 0: frames are bounded by their length only
   bool lineTime_;
-  bool refused_ = false;
   LinkClock::time_point sentUntil_{};
-  std::string error_;
+  LinkError error_;
 };
 
 }  // namespace orvex::as511

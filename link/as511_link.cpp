@@ -28,21 +28,21 @@ std::string Text(std::string_view s) { return std::string(s); }
 As511Link::As511Link(LinkPorts ports) : ports_(std::move(ports)) {}
 As511Link::~As511Link() = default;
 
-bool As511Link::Fail(std::string why) {
+bool As511Link::Fail(LinkError why) {
   error_ = std::move(why);
   return false;
 }
 
 bool As511Link::WriteBlockFile(std::string_view path, std::string_view text) {
   const WriteResult written = FileService::Current().Write(Text(path), text);
-  if (!written) return Fail("No se puede escribir " + Text(path) + ": " + written.reason);
+  if (!written) return Fail({LinkErrorKind::FileWrite, Text(path), written.reason});
   return true;
 }
 
 bool As511Link::ClientFailed() { return Fail(client_ ? client_->Error() : error_); }
 
 As511Client* As511Link::Connect(int port) {
-  error_.clear();
+  error_ = {};
   cancel_ = false;
   // After an abort the line stays silent, so that the controller drops the
   // exchange it was in; whatever it still sent is thrown away.
@@ -112,7 +112,7 @@ bool As511Link::EraseAll(int port) {
 
 bool As511Link::DeleteBlock(int port, std::string_view designation) {
   const std::optional<BlockId> id = ParseDesignation(designation);
-  if (!id) return Fail("Módulo erróneo: " + Text(designation));
+  if (!id) return Fail({LinkErrorKind::BadDesignation, Text(designation)});
   As511Client* c = Connect(port);
   if (!c) return false;
   return c->DeleteBlock(Mc5TypeCode(id->type), static_cast<uint8_t>(id->number)) || ClientFailed();
@@ -136,19 +136,19 @@ bool As511Link::ReadDirectory(int port, std::string& text, size_t capacity) {
 
 bool As511Link::SendBlock(int port, std::string_view blockFile, std::string_view designation) {
   const std::optional<BlockId> id = ParseDesignation(designation);
-  if (!id) return Fail("Módulo erróneo: " + Text(designation));
+  if (!id) return Fail({LinkErrorKind::BadDesignation, Text(designation)});
   const std::optional<std::string> text = FileService::Current().Read(Text(blockFile));
-  if (!text) return Fail("No se puede leer " + Text(blockFile));
+  if (!text) return Fail({LinkErrorKind::FileRead, Text(blockFile)});
   std::vector<uint16_t> body;
   std::string error;
   if (id->type == 'D') {
-    if (!ParseDataBlockText(*text, body, error)) return Fail(error);
+    if (!ParseDataBlockText(*text, body, error)) return Fail({LinkErrorKind::BlockText, {}, error});
   } else {
     ParseOptions options;
     options.autoSyntax = true;
     if (!EncodeStatements(ParseBlockText(*text, options), id->type == 'F', id->number, body, error,
                           ProgramFbHeads(blockFile)))
-      return Fail(error);
+      return Fail({LinkErrorKind::BlockText, {}, error});
   }
   As511Client* c = Connect(port);
   if (!c) return false;
@@ -212,7 +212,7 @@ FbHeads As511Link::ControllerFbHeads(As511Client& c) {
 
 bool As511Link::ReceiveBlock(int port, std::string_view destinationFile, std::string_view designation) {
   const std::optional<BlockId> id = ParseDesignation(designation);
-  if (!id) return Fail("Módulo erróneo: " + Text(designation));
+  if (!id) return Fail({LinkErrorKind::BadDesignation, Text(designation)});
   As511Client* c = Connect(port);
   if (!c) return false;
   BlockHeader header;
@@ -241,9 +241,9 @@ bool As511Link::StatusStart(const StatusRequestTable& table, int port) {
         BlockHeader h;
         uint16_t address = 0;
         if (!c->BlockInfo(kMc5TypeDB, static_cast<uint8_t>(op->third), address, h))
-          return Fail("No existe el módulo de datos DB " + std::to_string(op->third));
+          return Fail(LinkError::DataBlock(op->third));
         if (op->number >= h.lengthWords - static_cast<int>(kBlockHeaderWords))
-          return Fail("Dato fuera del módulo: " + table[i].name);
+          return Fail({LinkErrorKind::DataOutsideBlock, table[i].name});
         known = dataBlocks.insert(dataBlocks.end(), {op->third, address});
       }
       db = known->second;
@@ -266,7 +266,7 @@ bool As511Link::StatusStart(const StatusRequestTable& table, int port) {
 }
 
 bool As511Link::ReadStatusValues() {
-  if (!statusOn_ || !client_) return Fail("No se ha iniciado el status");
+  if (!statusOn_ || !client_) return Fail(LinkErrorKind::StatusNotStarted);
   client_->ClearError();
   std::vector<uint8_t> bytes(0x10000);
   for (const StatusRange& r : ranges_) {
@@ -299,8 +299,8 @@ void As511Link::StatusStop(const StatusRequestTable&) {
 // input is overwritten by the controller's next input update.
 bool As511Link::Force(const StatusRequestEntry& item, int port) {
   const std::optional<LinkOperand> op = ParseLinkOperand(item.name);
-  if (!op) return Fail("Operando erróneo: " + item.name);
-  if (op->kind == LinkOperand::Kind::T) return Fail("No se puede forzar un temporizador");
+  if (!op) return Fail({LinkErrorKind::BadOperand, item.name});
+  if (op->kind == LinkOperand::Kind::T) return Fail(LinkErrorKind::TimerForce);
   As511Client* c = Connect(port);
   if (!c) return false;
   uint16_t db = 0;
@@ -308,7 +308,7 @@ bool As511Link::Force(const StatusRequestEntry& item, int port) {
     BlockHeader h;
     if (!c->BlockInfo(kMc5TypeDB, static_cast<uint8_t>(op->third), db, h)) return ClientFailed();
     if (op->number >= h.lengthWords - static_cast<int>(kBlockHeaderWords))
-      return Fail("Dato fuera del módulo: " + item.name);
+      return Fail({LinkErrorKind::DataOutsideBlock, item.name});
   }
   const uint16_t at = OperandAddress(*op, *areas_, db);
   const auto value = static_cast<int32_t>(item.value);
@@ -325,10 +325,10 @@ bool As511Link::Force(const StatusRequestEntry& item, int port) {
 }
 
 namespace {
-bool ReadS5dFile(std::string_view path, std::vector<S5dBlock>& blocks, std::string& error) {
+bool ReadS5dFile(std::string_view path, std::vector<S5dBlock>& blocks, LinkError& error) {
   const std::optional<std::string> bytes = FileService::Current().Read(std::string(path));
   if (!bytes) {
-    error = "No se puede leer " + std::string(path);
+    error = {LinkErrorKind::FileRead, std::string(path)};
     return false;
   }
   return ReadS5dBlocks(std::span(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()), blocks, error);
@@ -336,7 +336,7 @@ bool ReadS5dFile(std::string_view path, std::vector<S5dBlock>& blocks, std::stri
 }  // namespace
 
 bool As511Link::ReadS5DDirectory(std::string_view s5dFile, std::string& text, size_t capacity) {
-  error_.clear();
+  error_ = {};
   std::vector<S5dBlock> blocks;
   if (!ReadS5dFile(s5dFile, blocks, error_)) return false;
   std::vector<BlockId> ids;
@@ -347,16 +347,16 @@ bool As511Link::ReadS5DDirectory(std::string_view s5dFile, std::string& text, si
 
 bool As511Link::ConvertS5D(std::string_view s5dFile, std::string_view destinationFile,
                            std::string_view designation) {
-  error_.clear();
+  error_ = {};
   const std::optional<BlockId> id = ParseDesignation(designation);
-  if (!id) return Fail("Módulo erróneo: " + Text(designation));
+  if (!id) return Fail({LinkErrorKind::BadDesignation, Text(designation)});
   std::vector<S5dBlock> blocks;
   if (!ReadS5dFile(s5dFile, blocks, error_)) return false;
   for (const S5dBlock& b : blocks) {
     if (b.id.type != id->type || b.id.number != id->number) continue;
     return WriteBlockFile(destinationFile, BlockFileText(b.id, b.body, S5dFbHeads(blocks)));
   }
-  return Fail("El módulo " + BlockListName(*id) + " no está en " + Text(s5dFile));
+  return Fail({LinkErrorKind::BlockNotInS5d, Text(s5dFile), BlockListName(*id)});
 }
 
 }  // namespace orvex

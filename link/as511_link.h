@@ -41,7 +41,7 @@ class As511Link : public ControllerLink {
   bool ConvertS5D(std::string_view s5dFile, std::string_view destinationFile,
                   std::string_view designation) override;
   bool ReadS5DDirectory(std::string_view s5dFile, std::string& text, size_t capacity) override;
-  std::string LastError() const override { return error_; }
+  LinkError LastError() const override { return error_; }
 
   // Bytes that crossed the line since the port was opened.
   uint64_t LineBytes() const { return channel_ ? channel_->BytesMoved() : 0; }
@@ -52,7 +52,7 @@ class As511Link : public ControllerLink {
   // The client on the port's device, with the controller's addresses learnt;
   // null after setting the error.
   As511Client* Connect(int port);
-  bool Fail(std::string why);
+  bool Fail(LinkError why);
   bool ClientFailed();
   bool ReadStatusValues();
   bool WriteBlockFile(std::string_view path, std::string_view text);
@@ -66,7 +66,7 @@ class As511Link : public ControllerLink {
   std::unique_ptr<As511Client> client_;
   std::optional<PlcAddresses> areas_;
   LinkClock::time_point quietUntil_{};
-  std::string error_;
+  LinkError error_;
 
   struct StatusEntry {
     size_t index;

@@ -92,16 +92,16 @@ bool SetProgrammingPortMode(int fd) {
   return tcsetattr(fd, TCSANOW, &t) == 0;
 }
 
-std::unique_ptr<FdChannel> OpenSerialDevice(const std::string& path, std::string& error,
+std::unique_ptr<FdChannel> OpenSerialDevice(const std::string& path, LinkError& error,
                                             const std::atomic<bool>* cancel) {
   const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
-    error = "No se puede abrir " + path + ": " + std::strerror(errno);
+    error = {LinkErrorKind::DeviceOpen, path, std::strerror(errno)};
     return nullptr;
   }
   if (!SetProgrammingPortMode(fd)) {
     close(fd);
-    error = path + " no es un puerto serie";
+    error = {LinkErrorKind::NotSerialPort, path};
     return nullptr;
   }
   return std::make_unique<FdChannel>(fd, cancel);

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "link/link_error.h"
+
 namespace orvex {
 
 using LinkClock = std::chrono::steady_clock;
@@ -55,7 +57,7 @@ class FdChannel : public ByteChannel {
 
 // Opens a serial device or terminal for the programming port: 9600 baud, 8 data
 // bits, even parity, 1 stop bit, raw, no flow control. Null with the reason.
-std::unique_ptr<FdChannel> OpenSerialDevice(const std::string& path, std::string& error,
+std::unique_ptr<FdChannel> OpenSerialDevice(const std::string& path, LinkError& error,
                                             const std::atomic<bool>* cancel = nullptr);
 // Puts a terminal descriptor into that mode; false when it is no terminal.
 bool SetProgrammingPortMode(int fd);

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "link/link_error.h"
 #include "status/controller_status.h"
 
 namespace orvex {
@@ -59,8 +60,8 @@ class ControllerLink {
                           std::string_view designation) = 0;
   virtual bool ReadS5DDirectory(std::string_view s5dFile, std::string& text, size_t capacity) = 0;
 
-  // Why the last operation failed, in Spanish, for a message or standard error.
-  virtual std::string LastError() const = 0;
+  // Why the last operation failed; LinkErrorText gives the text to show.
+  virtual LinkError LastError() const = 0;
 };
 
 }  // namespace orvex

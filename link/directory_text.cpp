@@ -39,17 +39,17 @@ std::string BlockListName(const BlockId& id) {
   return name;
 }
 
-bool ParseDirectoryText(std::string_view text, BlockDirectory& directory, std::string& error) {
+bool ParseDirectoryText(std::string_view text, BlockDirectory& directory, LinkError& error) {
   for (size_t at = 0; at + 5 <= text.size(); at += 5) {
     const std::string_view entry = text.substr(at, 5);
     const std::optional<int32_t> number = ParseWholeNumber(entry.substr(2, 3));
     if (!number) {
-      error = "Conversión de número de módulo errónea.";
+      error = LinkErrorKind::BadDirectoryNumber;
       return false;
     }
     const char type = UpperLetter(entry[1]);
     if (std::string_view("DFOP").find(type) == std::string_view::npos) {
-      error = "Detectado módulo no reconocido:" + std::string(entry);
+      error = {LinkErrorKind::UnknownDirectoryBlock, std::string(entry)};
       return false;
     }
     directory.Add(type, static_cast<int16_t>(*number));

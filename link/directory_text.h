@@ -14,6 +14,7 @@
 
 #include "blocks/block_file.h"
 #include "blocks/block_store.h"
+#include "link/link_error.h"
 
 namespace orvex {
 
@@ -29,10 +30,9 @@ std::string BlockListName(const BlockId& id);
 
 // Reads a directory text into the directory's columns: whole 5-character entries,
 // characters 3 to 5 a decimal number, character 2 the list (D, F, O, P in either
-// case), character 1 not looked at. On failure answers false with the message:
-// "Conversión de número de módulo errónea." or "Detectado módulo no reconocido:"
-// followed by the entry.
-bool ParseDirectoryText(std::string_view text, BlockDirectory& directory, std::string& error);
+// case), character 1 not looked at. On failure answers false with
+// BadDirectoryNumber or UnknownDirectoryBlock and the entry.
+bool ParseDirectoryText(std::string_view text, BlockDirectory& directory, LinkError& error);
 
 // The text as a message box shows it: a comma after every entry but the last and
 // a line break after every fifth comma.

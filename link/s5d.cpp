@@ -12,23 +12,23 @@ constexpr size_t kRecord = 128;
 
 class S5dReader {
  public:
-  S5dReader(std::span<const uint8_t> file, std::string& error) : f_(file), error_(error) {}
+  S5dReader(std::span<const uint8_t> file, LinkError& error) : f_(file), error_(error) {}
 
   bool Run(std::vector<S5dBlock>& blocks) {
-    if (f_.size() < kRecord) return Fail("Archivo S5D demasiado corto");
+    if (f_.size() < kRecord) return Fail(LinkErrorKind::S5dTooShort);
     const std::span<const uint8_t> name = f_.subspan(0x08, 8);
     const size_t sections = f_[0x16];
     for (size_t i = 0; i < sections; ++i) {
       const size_t entry = 0x44 + 19 * i;
       uint16_t start = 0;
-      if (!Le16(entry + 0x0F, start)) return Fail("Tabla de secciones truncada");
+      if (!Le16(entry + 0x0F, start)) return Fail(LinkErrorKind::S5dSectionTableTruncated);
       if (!Section(static_cast<size_t>(start) * kRecord, name, blocks)) return false;
     }
     return true;
   }
 
  private:
-  bool Fail(const char* why) {
+  bool Fail(LinkErrorKind why) {
     error_ = why;
     return false;
   }
@@ -40,8 +40,8 @@ class S5dReader {
   }
 
   bool Section(size_t at, std::span<const uint8_t> name, std::vector<S5dBlock>& blocks) {
-    if (!Has(at, 0x44)) return Fail("Sección fuera del archivo");
-    if (!std::equal(name.begin(), name.end(), f_.begin() + static_cast<long>(at))) return Fail("Sección errónea");
+    if (!Has(at, 0x44)) return Fail(LinkErrorKind::S5dSectionOutside);
+    if (!std::equal(name.begin(), name.end(), f_.begin() + static_cast<long>(at))) return Fail(LinkErrorKind::S5dBadSection);
     const uint8_t type = f_[at + 0x08];
     const char letter = Mc5TypeLetter(type);
     if (type > 0x3F || letter == '\0' || letter == 'S') return true;  // not listed
@@ -53,16 +53,16 @@ class S5dReader {
     for (size_t i = 0; i < count; ++i) {
       const size_t entry = at + 0x44 + 15 * i;
       uint16_t start = 0;
-      if (!Has(entry, 15) || !Le16(entry + 0x0B, start)) return Fail("Directorio de sección truncado");
+      if (!Has(entry, 15) || !Le16(entry + 0x0B, start)) return Fail(LinkErrorKind::S5dSectionDirectoryTruncated);
       const uint8_t number = f_[entry + 0x04];
       size_t block = at + static_cast<size_t>(start) * kRecord;
       BlockHeader h;
       if (!BlockAt(block, type, number, h)) {
         block = sequential;
-        if (!BlockAt(block, type, number, h)) return Fail("Cabecera de módulo errónea");
+        if (!BlockAt(block, type, number, h)) return Fail(LinkErrorKind::BadBlockHeader);
       }
       const size_t bodyBytes = (h.lengthWords - kBlockHeaderWords) * 2u;
-      if (!Has(block + kBlockHeaderBytes, bodyBytes)) return Fail("Módulo truncado");
+      if (!Has(block + kBlockHeaderBytes, bodyBytes)) return Fail(LinkErrorKind::S5dBlockTruncated);
       // A block listed twice is taken once, which also bounds what a hostile
       // file can make us copy.
       const bool known = std::any_of(blocks.begin(), blocks.end(), [&](const S5dBlock& b) {
@@ -83,12 +83,12 @@ class S5dReader {
   }
 
   std::span<const uint8_t> f_;
-  std::string& error_;
+  LinkError& error_;
 };
 
 }  // namespace
 
-bool ReadS5dBlocks(std::span<const uint8_t> file, std::vector<S5dBlock>& blocks, std::string& error) {
+bool ReadS5dBlocks(std::span<const uint8_t> file, std::vector<S5dBlock>& blocks, LinkError& error) {
   blocks.clear();
   return S5dReader(file, error).Run(blocks);
 }

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "blocks/block_file.h"
+#include "link/link_error.h"
 
 namespace orvex {
 
@@ -34,6 +35,6 @@ struct S5dBlock {
 
 // Every listed block of an S5D file, in section and directory order; a type
 // and number listed again is taken once.
-bool ReadS5dBlocks(std::span<const uint8_t> file, std::vector<S5dBlock>& blocks, std::string& error);
+bool ReadS5dBlocks(std::span<const uint8_t> file, std::vector<S5dBlock>& blocks, LinkError& error);
 
 }  // namespace orvex

@@ -45,9 +45,9 @@ void SerialLink::Work() {
       queue_.pop_front();
       lock.unlock();
       const bool done = operation(link_);
-      const std::string error = link_.LastError();
+      const LinkError error = link_.LastError();
       lock.lock();
-      error_ = done ? std::string() : error;
+      error_ = done ? LinkError() : error;
       promise.set_value(done);
       continue;
     }
@@ -56,7 +56,7 @@ void SerialLink::Work() {
     StatusRequestTable table = statusTable_;
     lock.unlock();
     const bool read = link_.StatusRead(table);
-    const std::string error = link_.LastError();
+    const LinkError error = link_.LastError();
     lock.lock();
     if (!polling_) continue;
     if (read) {
@@ -133,7 +133,7 @@ void SerialLink::Abort(int reserved) {
   });
 }
 
-std::string SerialLink::LastError() const {
+LinkError SerialLink::LastError() const {
   std::lock_guard lock(mutex_);
   return error_;
 }

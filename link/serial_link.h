@@ -46,7 +46,7 @@ class SerialLink : public ControllerLink {
   bool ConvertS5D(std::string_view s5dFile, std::string_view destinationFile,
                   std::string_view designation) override;
   bool ReadS5DDirectory(std::string_view s5dFile, std::string& text, size_t capacity) override;
-  std::string LastError() const override;
+  LinkError LastError() const override;
 
   // How many complete status exchanges the thread has made since StatusStart.
   unsigned long StatusExchanges() const;
@@ -65,7 +65,7 @@ class SerialLink : public ControllerLink {
   std::condition_variable wake_;
   std::deque<std::pair<Operation, std::promise<bool>>> queue_;
   bool quit_ = false;
-  std::string error_;
+  LinkError error_;
   // Online status, shared with the thread under the mutex.
   bool polling_ = false;
   bool statusFailed_ = false;

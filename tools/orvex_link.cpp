@@ -56,7 +56,7 @@ int UsageError(const std::string& message) {
 }
 
 int Failed(ControllerLink& link, const std::string& what) {
-  std::fprintf(stderr, "orvex-link: %s: %s\n", what.c_str(), link.LastError().c_str());
+  std::fprintf(stderr, "orvex-link: %s: %s\n", what.c_str(), LinkErrorText(link.LastError()).c_str());
   link.Abort(0);
   return kExitFailed;
 }

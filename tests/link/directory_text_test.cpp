@@ -30,8 +30,8 @@ TEST(LinkDirectory, TextReadsBackIntoTheColumns) {
   const std::string text = DirectoryText({{'O', 1}, {'P', 10}, {'F', 255}, {'D', 2}});
   EXPECT_EQ(text, " O  1 P 10 F255 D  2");
   BlockDirectory directory;
-  std::string error;
-  ASSERT_TRUE(ParseDirectoryText(text + "xx", directory, error)) << error;  // the tail is no entry
+  LinkError error;
+  ASSERT_TRUE(ParseDirectoryText(text + "xx", directory, error)) << LinkErrorText(error);  // the tail is no entry
   EXPECT_EQ(directory.columns[0].entries[0].number, 1);
   EXPECT_EQ(directory.columns[1].entries[0].number, 10);
   EXPECT_EQ(directory.columns[2].entries[0].number, 255);
@@ -50,9 +50,9 @@ TEST(LinkDirectory, BadEntriesStopTheParse) {
   for (const Case& c : {Case{" O  1 S  1", "Detectado módulo no reconocido: S  1"},
                         Case{" Oabc", "Conversión de número de módulo errónea."}}) {
     BlockDirectory directory;
-    std::string error;
+    LinkError error;
     EXPECT_FALSE(ParseDirectoryText(c.text, directory, error)) << c.text;
-    EXPECT_EQ(error, c.error);
+    EXPECT_EQ(LinkErrorText(error), c.error);
   }
 }
 

@@ -19,6 +19,9 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
+// The text a user is shown for the link's last failure.
+std::string Why(const ControllerLink& link) { return LinkErrorText(link.LastError()); }
+
 class LinkPlcTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -59,10 +62,10 @@ class FailingWrites : public FileService {
 double Poll(ControllerLink& link, const char* name, double wanted) {
   StatusRequestTable table;
   table[0].name = name;
-  EXPECT_TRUE(link.StatusStart(table, 1)) << link.LastError();
+  EXPECT_TRUE(link.StatusStart(table, 1)) << Why(link);
   const auto deadline = LinkClock::now() + 2s;
   while (LinkClock::now() < deadline) {
-    EXPECT_TRUE(link.StatusRead(table)) << link.LastError();
+    EXPECT_TRUE(link.StatusRead(table)) << Why(link);
     if (table[0].value == wanted) break;
     std::this_thread::sleep_for(20ms);
   }
@@ -76,22 +79,22 @@ TEST_F(LinkPlcTest, EveryOperation) {
   As511Link link(Ports(plc));
   const std::string motor = Example("motor/MOTOR.O01");
   const std::string db = Write("MOTOR.D02", "0: KH = 0005\r\n1: KF = -2\r\n2: KH = 0000\r\n");
-  ASSERT_TRUE(link.SendBlock(1, motor, "O01")) << link.LastError();
-  ASSERT_TRUE(link.SendBlock(1, Example("llamadas/LLAMADAS.F01"), "F01")) << link.LastError();
-  ASSERT_TRUE(link.SendBlock(1, db, "D02")) << link.LastError();
+  ASSERT_TRUE(link.SendBlock(1, motor, "O01")) << Why(link);
+  ASSERT_TRUE(link.SendBlock(1, Example("llamadas/LLAMADAS.F01"), "F01")) << Why(link);
+  ASSERT_TRUE(link.SendBlock(1, db, "D02")) << Why(link);
   std::string text;
-  ASSERT_TRUE(link.ReadDirectory(1, text, 255)) << link.LastError();
+  ASSERT_TRUE(link.ReadDirectory(1, text, 255)) << Why(link);
   EXPECT_EQ(text, " O  1 F  1 D  2");
 
   // RUN: the motor follows the start input and holds itself.
-  ASSERT_TRUE(link.RunStop(1, kModeRun)) << link.LastError();
+  ASSERT_TRUE(link.RunStop(1, kModeRun)) << Why(link);
   EXPECT_EQ(Poll(link, "A  001.0", 0), 0);
-  ASSERT_TRUE(link.Force({"E  000.0", 1}, 1)) << link.LastError();
+  ASSERT_TRUE(link.Force({"E  000.0", 1}, 1)) << Why(link);
   EXPECT_EQ(Poll(link, "A  001.0", 1), 1);
-  ASSERT_TRUE(link.Force({"EB 000", 0}, 1)) << link.LastError();
+  ASSERT_TRUE(link.Force({"EB 000", 0}, 1)) << Why(link);
   std::this_thread::sleep_for(150ms);
   EXPECT_EQ(Poll(link, "A  001.0", 1), 1);
-  ASSERT_TRUE(link.Force({"EB 000", 2}, 1)) << link.LastError();
+  ASSERT_TRUE(link.Force({"EB 000", 2}, 1)) << Why(link);
   EXPECT_EQ(Poll(link, "A  001.0", 0), 0);
   // Data words by their block, words signed; an entry that names nothing stays.
   StatusRequestTable table;
@@ -99,36 +102,36 @@ TEST_F(LinkPlcTest, EveryOperation) {
   table[1].name = "MB 007";
   table[2].name = "nada";
   table[2].value = 42;
-  ASSERT_TRUE(link.Force({"MB 007", 200}, 1)) << link.LastError();
-  ASSERT_TRUE(link.StatusStart(table, 1)) << link.LastError();
-  ASSERT_TRUE(link.StatusRead(table)) << link.LastError();
+  ASSERT_TRUE(link.Force({"MB 007", 200}, 1)) << Why(link);
+  ASSERT_TRUE(link.StatusStart(table, 1)) << Why(link);
+  ASSERT_TRUE(link.StatusRead(table)) << Why(link);
   EXPECT_EQ(table[0].value, -2);
   EXPECT_EQ(table[1].value, 200);
   EXPECT_EQ(table[2].value, 42);
   link.StatusStop(table);
   EXPECT_FALSE(link.EraseAll(1));
-  EXPECT_EQ(link.LastError(), "El autómata rechaza la orden en RUN");
+  EXPECT_EQ(Why(link), "El autómata rechaza la orden en RUN");
   link.Abort(0);
 
   // Blocks come back as the statements and data words they were sent as.
   const std::string back = (dir_ / "BACK.O01").string();
-  ASSERT_TRUE(link.ReceiveBlock(1, back, "O01")) << link.LastError();
+  ASSERT_TRUE(link.ReceiveBlock(1, back, "O01")) << Why(link);
   EXPECT_EQ(test::Statements(*FileService::Current().Read(back)),
             test::Statements(*FileService::Current().Read(motor)));
-  ASSERT_TRUE(link.ReceiveBlock(1, (dir_ / "BACK.D02").string(), "D02")) << link.LastError();
+  ASSERT_TRUE(link.ReceiveBlock(1, (dir_ / "BACK.D02").string(), "D02")) << Why(link);
   EXPECT_EQ(*FileService::Current().Read(dir_ / "BACK.D02"), "   0:  KH = 0005\r\n   1:  KH = FFFE\r\n   2:  KH = 0000\r\n");
 
-  ASSERT_TRUE(link.RunStop(1, kModeStop)) << link.LastError();
-  ASSERT_TRUE(link.SendBlock(1, motor, "O01")) << link.LastError();  // replaces the old copy
-  ASSERT_TRUE(link.Compress(1)) << link.LastError();
-  ASSERT_TRUE(link.DeleteBlock(1, "F01")) << link.LastError();
+  ASSERT_TRUE(link.RunStop(1, kModeStop)) << Why(link);
+  ASSERT_TRUE(link.SendBlock(1, motor, "O01")) << Why(link);  // replaces the old copy
+  ASSERT_TRUE(link.Compress(1)) << Why(link);
+  ASSERT_TRUE(link.DeleteBlock(1, "F01")) << Why(link);
   EXPECT_FALSE(link.DeleteBlock(1, "F01"));
-  EXPECT_EQ(link.LastError(), "El módulo no existe en el autómata");
+  EXPECT_EQ(Why(link), "El módulo no existe en el autómata");
   link.Abort(0);
-  ASSERT_TRUE(link.ReadDirectory(1, text, 255)) << link.LastError();
+  ASSERT_TRUE(link.ReadDirectory(1, text, 255)) << Why(link);
   EXPECT_EQ(text, " O  1 D  2");
-  ASSERT_TRUE(link.EraseAll(1)) << link.LastError();
-  ASSERT_TRUE(link.ReadDirectory(1, text, 255)) << link.LastError();
+  ASSERT_TRUE(link.EraseAll(1)) << Why(link);
+  ASSERT_TRUE(link.ReadDirectory(1, text, 255)) << Why(link);
   EXPECT_EQ(text, "");
   EXPECT_EQ(plc.Stop(), 0);
   EXPECT_FALSE(fs::exists(plc.Device()));
@@ -157,19 +160,19 @@ TEST_F(LinkPlcTest, RefusalsBeforeTheLineIsUsed) {
            Case{"no device", [&] { return link.RunStop(2, kModeRun); }, nullptr},
        }) {
     EXPECT_FALSE(c.operation()) << c.name;
-    EXPECT_FALSE(link.LastError().empty()) << c.name;
+    EXPECT_FALSE(Why(link).empty()) << c.name;
     if (c.error) {
-      EXPECT_EQ(link.LastError(), c.error) << c.name;
+      EXPECT_EQ(Why(link), c.error) << c.name;
     }
     link.Abort(0);
   }
   // A block that cannot be written to its file is reported, not lost silently.
-  ASSERT_TRUE(link.SendBlock(1, Example("motor/MOTOR.O01"), "O01")) << link.LastError();
+  ASSERT_TRUE(link.SendBlock(1, Example("motor/MOTOR.O01"), "O01")) << Why(link);
   const std::string out = (dir_ / "OUT.O01").string();
   Write("OUT.O01", "old");
   EXPECT_FALSE(link.ReceiveBlock(1, out, "O01"));
   EXPECT_EQ(files.writes, 1);
-  EXPECT_TRUE(link.LastError().starts_with("No se puede escribir " + out + ": ")) << link.LastError();
+  EXPECT_TRUE(Why(link).starts_with("No se puede escribir " + out + ": ")) << Why(link);
   EXPECT_EQ(*FileService::Current().Read(out), "old");
 }
 
@@ -190,10 +193,10 @@ TEST_F(LinkPlcTest, InjectedFaultsFailInTimeAndTheLinkRecovers) {
     const auto start = LinkClock::now();
     EXPECT_FALSE(link.ReadDirectory(1, text, 255)) << c.options[1];
     EXPECT_LT(LinkClock::now() - start, 2s) << c.options[1];
-    EXPECT_EQ(link.LastError(), c.error) << c.options[1];
+    EXPECT_EQ(Why(link), c.error) << c.options[1];
     link.Abort(0);
     std::this_thread::sleep_for(c.pause);
-    EXPECT_TRUE(link.RunStop(1, kModeStop)) << c.options[1] << ": " << link.LastError();
+    EXPECT_TRUE(link.RunStop(1, kModeStop)) << c.options[1] << ": " << Why(link);
   }
 }
 
@@ -202,28 +205,28 @@ TEST_F(LinkPlcTest, InjectedFaultsFailInTimeAndTheLinkRecovers) {
 TEST_F(LinkPlcTest, FunctionBlocksWithParametersRunInTheController) {
   test::PlcProcess plc;
   As511Link link(Ports(plc));
-  ASSERT_TRUE(link.SendBlock(1, Example("motores/MOTORES.F01"), "F01")) << link.LastError();
-  ASSERT_TRUE(link.SendBlock(1, Example("motores/MOTORES.O01"), "O01")) << link.LastError();
-  ASSERT_TRUE(link.RunStop(1, kModeRun)) << link.LastError();
-  ASSERT_TRUE(link.Force({"E  000.2", 1}, 1)) << link.LastError();
+  ASSERT_TRUE(link.SendBlock(1, Example("motores/MOTORES.F01"), "F01")) << Why(link);
+  ASSERT_TRUE(link.SendBlock(1, Example("motores/MOTORES.O01"), "O01")) << Why(link);
+  ASSERT_TRUE(link.RunStop(1, kModeRun)) << Why(link);
+  ASSERT_TRUE(link.Force({"E  000.2", 1}, 1)) << Why(link);
   EXPECT_EQ(Poll(link, "A  001.2", 1), 1);  // the second motor runs
   EXPECT_EQ(Poll(link, "A  001.0", 0), 0);
 
   const std::string back = (dir_ / "BACK.O01").string();
-  ASSERT_TRUE(link.ReceiveBlock(1, back, "O01")) << link.LastError();
+  ASSERT_TRUE(link.ReceiveBlock(1, back, "O01")) << Why(link);
   const std::string text = *FileService::Current().Read(back);
   for (const char* part : {"MOTOR", "EIN", "E", "0.2", "VERZ", "KT", "50.1"})
     EXPECT_NE(text.find(part), std::string::npos) << part << " in " << text;
   EXPECT_EQ(text.find(";MC5"), std::string::npos) << text;
   // What comes back goes out again, once the FB it calls is back beside it.
   EXPECT_FALSE(link.SendBlock(1, back, "O01"));
-  EXPECT_EQ(link.LastError(), "Línea 1: falta FB 1, que da el orden de sus parámetros");
+  EXPECT_EQ(Why(link), "Línea 1: falta FB 1, que da el orden de sus parámetros");
   const std::string fbBack = (dir_ / "BACK.F01").string();
-  ASSERT_TRUE(link.ReceiveBlock(1, fbBack, "F01")) << link.LastError();
+  ASSERT_TRUE(link.ReceiveBlock(1, fbBack, "F01")) << Why(link);
   EXPECT_NE(FileService::Current().Read(fbBack)->find("BEZ"), std::string::npos);
-  ASSERT_TRUE(link.SendBlock(1, fbBack, "F01")) << link.LastError();
-  ASSERT_TRUE(link.SendBlock(1, back, "O01")) << link.LastError();
-  ASSERT_TRUE(link.Force({"E  000.0", 1}, 1)) << link.LastError();
+  ASSERT_TRUE(link.SendBlock(1, fbBack, "F01")) << Why(link);
+  ASSERT_TRUE(link.SendBlock(1, back, "O01")) << Why(link);
+  ASSERT_TRUE(link.Force({"E  000.0", 1}, 1)) << Why(link);
   EXPECT_EQ(Poll(link, "A  001.0", 1), 1);  // and runs as before
 }
 
@@ -232,16 +235,16 @@ TEST_F(LinkPlcTest, FunctionBlocksWithParametersRunInTheController) {
 TEST_F(LinkPlcTest, StaleInputOfABrokenExchangeIsDropped) {
   test::PlcProcess plc;
   {
-    std::string error;
+    LinkError error;
     std::unique_ptr<FdChannel> first = OpenSerialDevice(plc.Device(), error);
-    ASSERT_TRUE(first) << error;
+    ASSERT_TRUE(first) << LinkErrorText(error);
     const uint8_t request[] = {as511::kStx, as511::kSystemParameters};
     ASSERT_TRUE(first->Write(request));
     std::this_thread::sleep_for(100ms);  // the controller answers 10 06 and opens its turn with 02
   }
   std::this_thread::sleep_for(500ms);  // and gives the exchange up
   As511Link link(Ports(plc));
-  EXPECT_TRUE(link.RunStop(1, kModeStop)) << link.LastError();
+  EXPECT_TRUE(link.RunStop(1, kModeStop)) << Why(link);
 }
 
 // A device that streams a frame without end: the frame fails within 2 s,
@@ -269,7 +272,7 @@ TEST(As511Frame, AFrameWithoutEndFailsInTime) {
   const auto start = LinkClock::now();
   EXPECT_FALSE(client.SystemParameters(addresses));
   EXPECT_LT(LinkClock::now() - start, 2s);
-  EXPECT_EQ(client.Error(), "El autómata envía una trama sin fin");
+  EXPECT_EQ(LinkErrorText(client.Error()), "El autómata envía una trama sin fin");
 }
 
 TEST_F(LinkPlcTest, SerialLinkNeverHoldsTheCaller) {
@@ -280,7 +283,7 @@ TEST_F(LinkPlcTest, SerialLinkNeverHoldsTheCaller) {
     return l.SendBlock(1, Example("motor/MOTOR.O01"), "O01") && l.RunStop(1, kModeRun);
   });
   EXPECT_EQ(sent.wait_for(0ms), std::future_status::timeout);
-  ASSERT_TRUE(sent.get()) << link.LastError();
+  ASSERT_TRUE(sent.get()) << Why(link);
 
   // The status window's side: no call waits on the line, forcing included.
   SerialLinkStatus status(shared);
@@ -292,7 +295,7 @@ TEST_F(LinkPlcTest, SerialLinkNeverHoldsTheCaller) {
   bool forced = false;
   for (int i = 0; i < 20 && table[0].value == 0; ++i) {
     const auto before = LinkClock::now();
-    ASSERT_TRUE(status.StatusRead(table)) << link.LastError();
+    ASSERT_TRUE(status.StatusRead(table)) << Why(link);
     if (!forced) forced = status.Force({"E  000.0", 1}, 1);
     EXPECT_LT(LinkClock::now() - before, 50ms);
     std::this_thread::sleep_for(50ms);

@@ -38,7 +38,10 @@ test::S5dWriter Sample() {
 }
 
 bool Read(const std::vector<uint8_t>& file, std::vector<S5dBlock>& blocks, std::string& error) {
-  return ReadS5dBlocks(file, blocks, error);
+  LinkError why;
+  const bool read = ReadS5dBlocks(file, blocks, why);
+  error = LinkErrorText(why);
+  return read;
 }
 
 TEST(S5d, ListsTheCodeAndDataBlocksOfEverySection) {
@@ -133,9 +136,9 @@ TEST(S5d, ConvertsBlocksIntoBlockFiles) {
 
   As511Link link{LinkPorts{}};
   std::string text;
-  ASSERT_TRUE(link.ReadS5DDirectory(s5d, text, 255)) << link.LastError();
+  ASSERT_TRUE(link.ReadS5DDirectory(s5d, text, 255)) << LinkErrorText(link.LastError());
   EXPECT_EQ(text, " O  1 D  2");
-  ASSERT_TRUE(link.ConvertS5D(s5d, (dir / "M.O01").string(), "O01")) << link.LastError();
+  ASSERT_TRUE(link.ConvertS5D(s5d, (dir / "M.O01").string(), "O01")) << LinkErrorText(link.LastError());
   ParseOptions options;
   std::vector<StatementLine> back = ParseBlockText(*FileService::Current().Read(dir / "M.O01"), options);
   std::vector<StatementLine> original = ParseBlockText(motor, options);
@@ -146,14 +149,14 @@ TEST(S5d, ConvertsBlocksIntoBlockFiles) {
     EXPECT_EQ(back[i].operandArea, original[i].operandArea) << i;
     EXPECT_EQ(back[i].operandAddress, original[i].operandAddress) << i;
   }
-  ASSERT_TRUE(link.ConvertS5D(s5d, (dir / "M.D02").string(), "D02")) << link.LastError();
+  ASSERT_TRUE(link.ConvertS5D(s5d, (dir / "M.D02").string(), "D02")) << LinkErrorText(link.LastError());
   EXPECT_EQ(*FileService::Current().Read(dir / "M.D02"), "   0:  KH = 0005\r\n   1:  KH = FFFE\r\n");
 
   EXPECT_FALSE(link.ConvertS5D(s5d, (dir / "M.P01").string(), "P01"));
-  EXPECT_EQ(link.LastError(), "El módulo PB  1 no está en " + s5d);
+  EXPECT_EQ(LinkErrorText(link.LastError()), "El módulo PB  1 no está en " + s5d);
   EXPECT_FALSE(fs::exists(dir / "M.P01"));
   EXPECT_FALSE(link.ReadS5DDirectory((dir / "NADA.S5D").string(), text, 255));
-  EXPECT_EQ(link.LastError(), "No se puede leer " + (dir / "NADA.S5D").string());
+  EXPECT_EQ(LinkErrorText(link.LastError()), "No se puede leer " + (dir / "NADA.S5D").string());
   fs::remove_all(dir);
 }
 

@@ -118,7 +118,7 @@ std::optional<CommandState> LinkCommands::commandState(int number) const {
 }
 
 bool LinkCommands::call(std::function<bool(ControllerLink&)> operation) {
-  auto error = std::make_shared<std::string>();
+  auto error = std::make_shared<LinkError>();
   std::future<bool> result = link_->Begin([operation = std::move(operation), error](ControllerLink& l) {
     const bool done = operation(l);
     if (!done) *error = l.LastError();
@@ -141,8 +141,9 @@ bool LinkCommands::call(std::function<bool(ControllerLink&)> operation) {
   busy_ = false;
   frame_.updateMenus();
   const bool done = result.get();
-  lastError_ = done ? std::string() : *error;
-  if (!done && !lastError_.empty()) std::fprintf(stderr, "orvex: %s\n", lastError_.c_str());
+  lastError_ = done ? LinkError() : *error;
+  if (const std::string reason = LinkErrorText(lastError_); !reason.empty())
+    std::fprintf(stderr, "orvex: %s\n", reason.c_str());
   return done;
 }
 
@@ -156,7 +157,8 @@ void LinkCommands::fail(const QString& message, const QString& caption, bool abo
   // The link's reason on a line of its own: which device could not be opened,
   // that the controller is silent or refuses, which line of a block is wrong.
   QString text = message;
-  if (!lastError_.empty()) text += QStringLiteral("\r\n") + Utf8(lastError_);
+  if (const std::string reason = LinkErrorText(lastError_); !reason.empty())
+    text += QStringLiteral("\r\n") + Utf8(reason);
   frame_.services().messageBox(frame_.frameWidget(), text, caption, mb::kOk | mb::kIconInformation);
   if (abort) link_->Abort(0);
 }
@@ -223,9 +225,9 @@ void LinkCommands::receive() {
     fail(QStringLiteral("Error al pedir directorio de módulos al Autómata."), kAgDirectoryCaption);
     return;
   }
-  std::string error;
+  LinkError error;
   if (!ParseDirectoryText(text, context_.directory, error)) {
-    frame_.services().messageBox(frame_.frameWidget(), Utf8(error), kAgDirectoryCaption,
+    frame_.services().messageBox(frame_.frameWidget(), Utf8(LinkErrorText(error)), kAgDirectoryCaption,
                                  mb::kOk | mb::kIconInformation);
     return;
   }
@@ -292,9 +294,9 @@ void LinkCommands::convertS5d() {
          false);
     return;
   }
-  std::string error;
+  LinkError error;
   if (!ParseDirectoryText(text, context_.directory, error)) {
-    frame_.services().messageBox(frame_.frameWidget(), Utf8(error), kConversionCaption,
+    frame_.services().messageBox(frame_.frameWidget(), Utf8(LinkErrorText(error)), kConversionCaption,
                                  mb::kOk | mb::kIconInformation);
     return;
   }

@@ -71,7 +71,7 @@ class LinkCommands : public QObject, public CommandTarget {
   std::shared_ptr<SerialLink> link_;
   LinkContext context_;
   bool busy_ = false;
-  std::string lastError_;
+  LinkError lastError_;
   QPointer<QDialog> progress_;
 };
 
