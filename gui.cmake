@@ -40,6 +40,10 @@ endforeach()
 if(TARGET orvex_link_ui)
   target_link_libraries(orvex_link_ui PUBLIC orvex_blocks_ui)
 endif()
+# The grading command offers the editors' changes for saving before it grades.
+if(TARGET orvex_grading_ui)
+  target_link_libraries(orvex_grading_ui PUBLIC orvex_blocks_ui)
+endif()
 
 # The Modbus TCP server's menu item, on the server's layer.
 orvex_folder_files(ui/modbus sources headers)

@@ -8,6 +8,8 @@
 
 #include "platform/host.h"
 #include "simulation/simulation.h"
+#include "ui/blocks/editor_commands.h"
+#include "ui/blocks/file_editor.h"
 #include "ui/grading/grade_page.h"
 #include "ui/platform/commands.h"
 #include "ui/platform/services.h"
@@ -31,10 +33,12 @@ QString GraderReason(const QByteArray& err) {
 
 }  // namespace
 
-GradeCommands::GradeCommands(Simulation& simulation, Services& services, QWidget* owner, QString grader)
+GradeCommands::GradeCommands(Simulation& simulation, Services& services, QWidget* owner,
+                             EditorCommands* editors, QString grader)
     : simulation_(simulation),
       services_(services),
       owner_(owner),
+      editors_(editors),
       grader_(grader.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/orvex-grade")
                                : std::move(grader)) {}
 
@@ -78,6 +82,15 @@ void GradeCommands::start() {
   if (!exerciseInfo.isFile()) {
     fail(QStringLiteral("No se encuentra el ejercicio %1").arg(QDir::toNativeSeparators(exercise)));
     return;
+  }
+  // The grader reads the files: changed editors first, so that they hold what
+  // the user sees. "No" leaves the editor changed: its text is still unsaved.
+  if (editors_) {
+    for (FileEditor* editor : editors_->editors()) {
+      bool no = false;
+      if (!editor->askToSave(&no)) return;
+      if (no) editor->setModified(true);
+    }
   }
   // The program graded is the one chosen, as switch-on would run it; with
   // none chosen the user is asked for it the same way.

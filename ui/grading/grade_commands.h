@@ -23,6 +23,7 @@ class QWidget;
 
 namespace orvex {
 
+class EditorCommands;
 class Services;
 class Simulation;
 
@@ -30,8 +31,11 @@ class GradeCommands : public QObject, public CommandTarget {
   Q_OBJECT
 
  public:
-  // grader: the orvex-grade program to run; empty: the one beside this program.
-  GradeCommands(Simulation& simulation, Services& services, QWidget* owner, QString grader = {});
+  // editors: the open program editors, whose changes are offered for saving
+  // first (null: none). grader: the orvex-grade program to run; empty: the one
+  // beside this program.
+  GradeCommands(Simulation& simulation, Services& services, QWidget* owner, EditorCommands* editors,
+                QString grader = {});
   ~GradeCommands() override;
 
   bool handleCommand(int number) override;
@@ -59,6 +63,7 @@ class GradeCommands : public QObject, public CommandTarget {
   Simulation& simulation_;
   Services& services_;
   QWidget* owner_;
+  EditorCommands* editors_;
   QString grader_;
   QString lastExercise_;  // where the next exercise dialog starts
   QProcess* process_ = nullptr;

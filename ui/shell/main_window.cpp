@@ -161,7 +161,7 @@ MainWindow::MainWindow(Services& services, MainWindowOptions options, QWidget* p
   auto server = std::make_unique<ServerCommands>(simulation_, services_, this, LoadItemLibraries());
   server_ = server.get();
   addCommandTarget(std::move(server));
-  addCommandTarget(std::make_unique<GradeCommands>(simulation_, services_, this));
+  addCommandTarget(std::make_unique<GradeCommands>(simulation_, services_, this, editors_));
 }
 
 MainWindow::~MainWindow() {

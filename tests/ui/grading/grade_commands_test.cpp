@@ -10,6 +10,10 @@
 #include <QTextDocument>
 
 #include "gui_test_class.h"
+#include "ui/blocks/editor_commands.h"
+#include "ui/blocks/block_text_edit.h"
+#include "ui/blocks/file_editor.h"
+#include "ui/blocks/selection_dialog.h"
 #include "ui/gui_fixture.h"
 #include "ui/grading/grade_commands.h"
 #include "ui/grading/grade_page.h"
@@ -104,6 +108,36 @@ class GradeCommandsTest : public QObject {
     QCOMPARE(QDir(QFileInfo(program).path()).entryList(QDir::Files), QStringList{QStringLiteral("MOTOR.O01")});
   }
 
+  // The grader reads the files: a changed editor is offered for saving first,
+  // and what the user sees is what is graded.
+  void changedEditorsAreSavedFirst() {
+    Gui gui;
+    gui.start();
+    const QString program = CopySubmission(gui.dir, QStringLiteral("incorrecta"));
+    gui.services.paths = {program};
+    gui.services.dialogScripts.push_back([](QDialog& d) {
+      auto& dialog = static_cast<SelectionDialog&>(d);
+      for (int control : {111, 401})  // OB 1, OK
+        dialog.control(control)->click();
+      return dialog.result();
+    });
+    gui.window->onCommand(cmd::kOpen);
+    QCOMPARE(gui.window->editorCommands().editors().size(), qsizetype{1});
+    QFile right(QStringLiteral(ORVEX_SOURCE_DIR "/examples/ejercicios/motor/entregas/correcta/MOTOR.O01"));
+    QVERIFY(right.open(QIODevice::ReadOnly));
+    BlockTextEdit* edit = gui.window->editorCommands().editors().front()->edit();
+    edit->selectAll();
+    edit->insertPlainText(QString::fromLatin1(right.readAll()));
+
+    gui.services.paths = {kExercise};
+    gui.services.answers = {mb::kIdYes};
+    gui.action(cmd::kGradeExercise)->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(ShownPage(), 60000);
+    QCOMPARE(gui.services.boxes.size(), size_t{1});
+    QVERIFY(gui.services.boxes[0].text.contains(QStringLiteral("¿Guardar?")));
+    QVERIFY(ShownPage()->browser()->toPlainText().contains(QStringLiteral("Nota: 10 / 10")));
+  }
+
   // Each failure ends in one box with its reason, nothing left running.
   void failuresAreReportedInABox_data() {
     QTest::addColumn<QString>("exercise");  // "" for the shipped one
@@ -144,7 +178,7 @@ class GradeCommandsTest : public QObject {
       graderPath = gui.dir.filePath(QStringLiteral("no-orvex-grade"));
     else if (!grader.isEmpty())
       graderPath = Script(gui.dir, QStringLiteral("fake-grade"), grader);
-    GradeCommands commands(gui.simulation(), gui.services, gui.window.get(), graderPath);
+    GradeCommands commands(gui.simulation(), gui.services, gui.window.get(), nullptr, graderPath);
     QSignalSpy finished(&commands, &GradeCommands::finished);
     gui.services.paths = {exerciseFile, gui.programPath};
     QVERIFY(commands.handleCommand(cmd::kGradeExercise));
@@ -165,7 +199,7 @@ class GradeCommandsTest : public QObject {
     Gui gui;
     gui.start();
     const QString pidFile = gui.dir.filePath(QStringLiteral("pid"));
-    GradeCommands commands(gui.simulation(), gui.services, gui.window.get(),
+    GradeCommands commands(gui.simulation(), gui.services, gui.window.get(), nullptr,
                            Script(gui.dir, QStringLiteral("slow-grade"),
                                   "echo $$ > '" + QFile::encodeName(pidFile) + "'; exec sleep 60"));
     gui.services.paths = {kExercise, gui.programPath};
