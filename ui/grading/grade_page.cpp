@@ -1,5 +1,6 @@
 #include "ui/grading/grade_page.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
@@ -9,19 +10,36 @@
 #include <QTextDocument>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace orvex {
 
 QVariant GradePageBrowser::loadResource(int type, const QUrl& name) {
+  if (type == QTextDocument::HtmlResource) {
+    // The text browser knows no figure or details elements and would put the
+    // diagram into the line before it: they become plain blocks here.
+    QFile file((name.isRelative() ? source().resolved(name) : name).toLocalFile());
+    if (file.open(QIODevice::ReadOnly)) {
+      QString html = QString::fromUtf8(file.readAll());
+      for (const auto& [from, to] : {std::pair{"<figure>", "<div>"}, {"</figure>", "</div>"},
+                                     {"<figcaption>", "<p>"}, {"</figcaption>", "</p>"},
+                                     {"<details>", "<div>"}, {"</details>", "</div>"},
+                                     {"<summary>", "<p>"}, {"</summary>", "</p>"}})
+        html.replace(QLatin1String(from), QLatin1String(to));
+      return html;
+    }
+  }
   if (type == QTextDocument::ImageResource && name.path().endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
     const QUrl url = name.isRelative() ? source().resolved(name) : name;
     QSvgRenderer renderer(url.toLocalFile());
     if (renderer.isValid()) {
-      // The page's own style fits a diagram to the width; here that is done
-      // when it is drawn.
+      // Drawn at its own size, where its labels can be read: a long diagram
+      // scrolls sideways rather than shrinking to fit. Only a diagram too
+      // large to hold as one picture is scaled down.
       QSize size = renderer.defaultSize();
-      const int room = std::max(200, viewport()->width() - 40);
-      if (size.width() > room) size = size.scaled(room, size.height(), Qt::KeepAspectRatio);
+      constexpr int kLargest = 8192;
+      if (size.width() > kLargest || size.height() > kLargest)
+        size = size.scaled(kLargest, kLargest, Qt::KeepAspectRatio);
       QImage image(size.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
       image.fill(Qt::white);
       QPainter painter(&image);

@@ -1,7 +1,7 @@
 // The page orvex-grade writes for one student, in a window of the program: the
 // marks of each check, the first failure of the failed ones and their timing
 // diagrams. The diagrams are SVG files beside the page; they are drawn here
-// with the SVG renderer, fitted to the window's width.
+// with the SVG renderer at their own size.
 #pragma once
 
 #include <QTextBrowser>
