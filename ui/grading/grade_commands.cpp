@@ -31,6 +31,22 @@ QString GraderReason(const QByteArray& err) {
   return lines.join(QStringLiteral("\r\n"));
 }
 
+// Copies the program's files (PROGRAM.*, any case) from folder into target;
+// the reason, in Spanish, when nothing could be copied or a copy failed.
+QString CopyProgram(const QString& folder, const QString& program, const QString& target) {
+  if (!QDir().mkpath(target)) return QStringLiteral("No se puede crear la carpeta temporal %1").arg(target);
+  int copied = 0;
+  for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files | QDir::NoSymLinks, QDir::Name)) {
+    if (file.completeBaseName().compare(program, Qt::CaseInsensitive) != 0) continue;
+    if (!QFile::copy(file.filePath(), target + QLatin1Char('/') + file.fileName()))
+      return QStringLiteral("No se puede leer %1").arg(QDir::toNativeSeparators(file.filePath()));
+    ++copied;
+  }
+  if (copied == 0)
+    return QStringLiteral("No se encuentra el programa %1 en %2").arg(program, QDir::toNativeSeparators(folder));
+  return {};
+}
+
 }  // namespace
 
 GradeCommands::GradeCommands(Simulation& simulation, Services& services, QWidget* owner,
@@ -115,14 +131,26 @@ void GradeCommands::start() {
     return;
   }
   out_ = std::move(out);
+  // The grader takes the first program by name when a folder holds several:
+  // it is given the chosen program's files alone, in a folder of the same
+  // name as the program's (the page names the submission after it), beside
+  // the reports' folder (it refuses a submission inside it).
+  const QString program = QString::fromStdString(simulation_.ProgramName());
+  QString name = QFileInfo(folder).fileName();
+  if (name.isEmpty()) name = program;
+  const QString submission = out_->filePath(QStringLiteral("entrega/") + name);
+  if (const QString failure = CopyProgram(folder, program, submission); !failure.isEmpty()) {
+    fail(failure);
+    return;
+  }
 
   process_ = new QProcess(this);
   process_->setWorkingDirectory(out_->path());
   process_->setProgram(grader_);
   // Each path is one argument, after "--": a name that starts with "-" is
   // never read as an option.
-  process_->setArguments({QStringLiteral("--out"), out_->path(), QStringLiteral("--"),
-                          exerciseInfo.absoluteFilePath(), folder});
+  process_->setArguments({QStringLiteral("--out"), out_->filePath(QStringLiteral("informes")), QStringLiteral("--"),
+                          exerciseInfo.absoluteFilePath(), submission});
   connect(process_, &QProcess::finished, this, &GradeCommands::onFinished);
   connect(process_, &QProcess::errorOccurred, this, &GradeCommands::onError);
 
@@ -178,7 +206,7 @@ void GradeCommands::onFinished(int exitCode, QProcess::ExitStatus status) {
 
 void GradeCommands::showPage() {
   // One submission graded: its page is the one page in alumnos/.
-  const QDir pages(out_->filePath(QStringLiteral("alumnos")));
+  const QDir pages(out_->filePath(QStringLiteral("informes/alumnos")));
   const QStringList found = pages.entryList({QStringLiteral("*.html")}, QDir::Files, QDir::Name);
   if (found.isEmpty()) {
     fail(QStringLiteral("El programa de corrección orvex-grade no escribió la página de la entrega."));

@@ -1,7 +1,7 @@
 // Archivo → "Corregir ejercicio…": a student grades their own program before
 // handing it in. The command asks for the exercise file, takes the program's
-// folder (asking for the program when none is chosen) and runs orvex-grade on
-// it as a child process, so the window keeps answering while the checks run;
+// files (asking for the program when none is chosen) and runs orvex-grade on
+// a private copy of them as a child process, so the window keeps answering while the checks run;
 // a progress box with "Cancelar" stops it. The reports go to a private
 // temporary folder, never into the student's folder, and the student's page
 // is shown in a window of its own.

@@ -75,6 +75,10 @@ class GradeCommandsTest : public QObject {
     Gui gui;
     gui.start();
     const QString program = CopySubmission(gui.dir, submission);
+    // Another program in the same folder, first by name, that does not run:
+    // the chosen one is graded.
+    QVERIFY(QFile::copy(QStringLiteral(ORVEX_SOURCE_DIR "/examples/ejercicios/motor/entregas/rota/MOTOR.O01"),
+                        QFileInfo(program).path() + QStringLiteral("/ANTES.O01")));
     gui.services.paths = {kExercise, program};
     gui.action(cmd::kGradeExercise)->trigger();
 
@@ -92,6 +96,7 @@ class GradeCommandsTest : public QObject {
     GradePage* page = ShownPage();
     const QString text = page->browser()->toPlainText();
     QVERIFY2(text.contains(mark), qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("Entrega: ") + submission));
     QVERIFY(page->windowTitle().contains(QStringLiteral("Motor con marcha")));
     // A failed check's timing diagram is drawn from its SVG file.
     const QString html = page->browser()->toHtml();
@@ -105,7 +110,8 @@ class GradeCommandsTest : public QObject {
       QVERIFY(!drawn.value<QImage>().isNull());
     }
     // Nothing was written into the student's folder.
-    QCOMPARE(QDir(QFileInfo(program).path()).entryList(QDir::Files), QStringList{QStringLiteral("MOTOR.O01")});
+    QCOMPARE(QDir(QFileInfo(program).path()).entryList(QDir::Files),
+             (QStringList{QStringLiteral("ANTES.O01"), QStringLiteral("MOTOR.O01")}));
   }
 
   // The grader reads the files: a changed editor is offered for saving first,
@@ -143,25 +149,32 @@ class GradeCommandsTest : public QObject {
     QTest::addColumn<QString>("exercise");  // "" for the shipped one
     QTest::addColumn<QByteArray>("grader");  // a script's body; "" for orvex-grade, "-" for none
     QTest::addColumn<QStringList>("says");
+    QTest::addColumn<QString>("program");  // "" for the motor example
     QTest::newRow("no exercise") << QStringLiteral("no-such.json") << QByteArray()
                                  << QStringList{QStringLiteral("No se encuentra el ejercicio"),
-                                                QStringLiteral("no-such.json")};
+                                                QStringLiteral("no-such.json")} << QString();
     QTest::newRow("exercise refused") << QStringLiteral("broken.json") << QByteArray()
                                       << QStringList{QStringLiteral("No se puede corregir el ejercicio."),
-                                                     QStringLiteral("broken.json")};
+                                                     QStringLiteral("broken.json")} << QString();
     QTest::newRow("grader missing") << QString() << QByteArray("-")
-                                    << QStringList{QStringLiteral("No se encuentra el programa de corrección")};
+                                    << QStringList{QStringLiteral("No se encuentra el programa de corrección")}
+                                    << QString();
     QTest::newRow("grader crashes") << QString() << QByteArray("kill -SEGV $$")
-                                    << QStringList{QStringLiteral("terminó de forma anormal")};
+                                    << QStringList{QStringLiteral("terminó de forma anormal")} << QString();
     QTest::newRow("grader refuses") << QString() << QByteArray("echo 'orvex-grade: sin sitio' >&2; exit 1")
-                                    << QStringList{QStringLiteral("No se puede corregir el ejercicio.\r\nsin sitio")};
+                                    << QStringList{QStringLiteral("No se puede corregir el ejercicio.\r\nsin sitio")}
+                                    << QString();
     QTest::newRow("no page written") << QString() << QByteArray("exit 0")
-                                     << QStringList{QStringLiteral("no escribió la página")};
+                                     << QStringList{QStringLiteral("no escribió la página")} << QString();
+    QTest::newRow("no program files") << QString() << QByteArray()
+                                      << QStringList{QStringLiteral("No se encuentra el programa NADA")}
+                                      << QStringLiteral("NADA.O01");
   }
   void failuresAreReportedInABox() {
     QFETCH(QString, exercise);
     QFETCH(QByteArray, grader);
     QFETCH(QStringList, says);
+    QFETCH(QString, program);
     Gui gui;
     gui.start();
     QString exerciseFile = kExercise;
@@ -180,7 +193,7 @@ class GradeCommandsTest : public QObject {
       graderPath = Script(gui.dir, QStringLiteral("fake-grade"), grader);
     GradeCommands commands(gui.simulation(), gui.services, gui.window.get(), nullptr, graderPath);
     QSignalSpy finished(&commands, &GradeCommands::finished);
-    gui.services.paths = {exerciseFile, gui.programPath};
+    gui.services.paths = {exerciseFile, program.isEmpty() ? gui.programPath : gui.dir.filePath(program)};
     QVERIFY(commands.handleCommand(cmd::kGradeExercise));
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
 
