@@ -25,7 +25,7 @@ target_link_libraries(orvex_scripted_services PUBLIC orvex_platform_ui)
 
 # Each subsystem's windows, on the core and the platform's services.
 set(ORVEX_UI_LAYERS)
-foreach(subsystem step blocks rack status link)
+foreach(subsystem step blocks rack status link grading)
   if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/ui/${subsystem})
     orvex_folder_files(ui/${subsystem} sources headers)
     orvex_layer(orvex_${subsystem}_ui
@@ -39,6 +39,10 @@ endforeach()
 # the editors' save question before sending.
 if(TARGET orvex_link_ui)
   target_link_libraries(orvex_link_ui PUBLIC orvex_blocks_ui)
+endif()
+# The grading command offers the editors' changes for saving before it grades.
+if(TARGET orvex_grading_ui)
+  target_link_libraries(orvex_grading_ui PUBLIC orvex_blocks_ui)
 endif()
 
 # The Modbus TCP server's menu item, on the server's layer.

@@ -11,6 +11,7 @@ inline constexpr int kSave = 24333;
 inline constexpr int kSaveAs = 24334;
 inline constexpr int kClose = 24338;
 inline constexpr int kPrint = 103;
+inline constexpr int kGradeExercise = 104;  // "Corregir ejercicio…" (ui/grading/grade_commands.h)
 inline constexpr int kExit = 24340;
 // Edición (handled by the program editors)
 inline constexpr int kUndo = 24325;

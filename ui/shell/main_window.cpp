@@ -13,6 +13,7 @@
 
 #include "ui/step/step_commands.h"
 #include "ui/blocks/editor_commands.h"
+#include "ui/grading/grade_commands.h"
 #include "ui/modbus/modbus_commands.h"
 #include "ui/platform/pictures.h"
 #include "ui/platform/services.h"
@@ -160,6 +161,7 @@ MainWindow::MainWindow(Services& services, MainWindowOptions options, QWidget* p
   auto server = std::make_unique<ServerCommands>(simulation_, services_, this, LoadItemLibraries());
   server_ = server.get();
   addCommandTarget(std::move(server));
+  addCommandTarget(std::make_unique<GradeCommands>(simulation_, services_, this, editors_));
 }
 
 MainWindow::~MainWindow() {

@@ -16,6 +16,8 @@ constexpr MenuCommand kFileMenu[] = {
     kSeparator,
     {cmd::kPrint, "&Imprimir"},
     kSeparator,
+    {cmd::kGradeExercise, "Co&rregir ejercicio…"},
+    kSeparator,
     {cmd::kExit, "&Salir"},
 };
 
