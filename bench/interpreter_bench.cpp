@@ -1,5 +1,5 @@
 // Statements per second of the interpreter on generated programs, scan after scan
-// through RunPass, against the same statements compiled as plain C++
+// through the scan cycle, against the same statements compiled as plain C++
 // (bench/interpreter_bench_program.inc, written by bench/gen_interpreter_bench.py):
 // the 1,206-statement mix, the same kinds of statements to 10,000, and one
 // program per family. Each program is first checked to leave the state its
@@ -19,7 +19,7 @@
 #include "blocks/block_file.h"
 #include "blocks/block_store.h"
 #include "platform/host.h"
-#include "engine/interpreter.h"
+#include "engine/scan_cycle.h"
 
 namespace orvex::bench {
 namespace {
@@ -34,28 +34,26 @@ class CountingHost : public Host {
   int boxes = 0;
 };
 
+// The compiled references have no time base: the scans hold the timers.
 struct Interpreted {
   PlcMemory mem;
   BlockStore store;
   CountingHost host;
   PassContext engine{mem, &store};
-  const BlockRecord* main = nullptr;
+  ScanCycle scan{engine};
 
   explicit Interpreted(const BenchProgram& program) {
     PrepareMemory(mem);
     for (size_t i = 0; i < program.blockCount; ++i) {
       const BenchBlock& b = program.blocks[i];
       ParseOptions options;
-      const BlockRecord& record = store.Register(
+      store.Register(
           std::make_unique<BlockRecord>(b.type, static_cast<int16_t>(b.number), ParseBlockText(b.text, options)));
-      if (i == 0) main = &record;
     }
-    mem.currentBlock = main;
-    mem.simulationRunning = true;
   }
   void Scan(uint32_t n) {
     NextInputs(mem, n);
-    RunPass(engine, host);
+    scan.Run(host, ScanCycle::TimeBase::Hold);
   }
 };
 

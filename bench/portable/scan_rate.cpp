@@ -1,5 +1,5 @@
 // Statements per second of the interpreter on the generated programs of
-// bench/interpreter_bench_program.inc, scan after scan through RunPass, with
+// bench/interpreter_bench_program.inc, scan after scan (without time), with
 // nothing but the core and the standard library: the figure of a build that
 // has no Google Benchmark (WebAssembly under Node) beside the native one.
 //
@@ -18,7 +18,7 @@
 #include "bench/interpreter_bench_program.inc"
 #include "blocks/block_file.h"
 #include "blocks/block_store.h"
-#include "engine/interpreter.h"
+#include "engine/scan_cycle.h"
 #include "platform/host.h"
 
 namespace orvex::bench {
@@ -38,19 +38,16 @@ struct Machine {
   BlockStore store;
   CountingHost host;
   PassContext engine{mem, &store};
+  ScanCycle scan{engine};
 
   explicit Machine(const BenchProgram& program) {
     PrepareMemory(mem);
-    const BlockRecord* main = nullptr;
     for (size_t i = 0; i < program.blockCount; ++i) {
       const BenchBlock& b = program.blocks[i];
       ParseOptions options;
-      const BlockRecord& record = store.Register(std::make_unique<BlockRecord>(
-          b.type, static_cast<int16_t>(b.number), ParseBlockText(b.text, options)));
-      if (i == 0) main = &record;
+      store.Register(std::make_unique<BlockRecord>(b.type, static_cast<int16_t>(b.number),
+                                                   ParseBlockText(b.text, options)));
     }
-    mem.currentBlock = main;
-    mem.simulationRunning = true;
   }
 };
 
@@ -63,7 +60,7 @@ double Round(Machine& machine, const BenchProgram& program, double seconds, uint
   do {
     for (int i = 0; i < 100; ++i, ++scans) {
       NextInputs(machine.mem, scan++);
-      RunPass(machine.engine, machine.host);
+      machine.scan.Run(machine.host, ScanCycle::TimeBase::Hold);
     }
     elapsed = std::chrono::duration<double>(Clock::now() - start).count();
   } while (elapsed < seconds);
