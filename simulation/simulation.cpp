@@ -1,7 +1,6 @@
 #include "simulation/simulation.h"
 
 #include "blocks/data_block_file.h"
-#include "engine/timers.h"
 #include "platform/texts.h"
 
 namespace orvex {
@@ -54,15 +53,9 @@ RackContext Simulation::ConfigContext() {
   return RackContext{*rackHost_, directory_, programName_, mem_.rackOpen != 0, defaultFolder_};
 }
 
-const BlockRecord* Simulation::MainBlock() const {
-  if (!store_) return nullptr;
-  if (const BlockRecord* ob1 = store_->Find('O', 1)) return ob1;
-  return store_->Find('P', 1);
-}
+const BlockRecord* Simulation::MainBlock() const { return FindMainBlock(store_.get()); }
 
-void Simulation::TimeBaseTick() {
-  if (mem_.timerListExists) orvex::TimeBaseTick(mem_);
-}
+void Simulation::TimeBaseTick() { scan_.TickTimeBase(); }
 
 void Simulation::EngineTick() {
   if (passDepth_ == 0) retiredStore_.reset();
@@ -95,7 +88,7 @@ void Simulation::RunningTick() {
     }
     PassGuard guard(passDepth_);
     engine_.store = store_.get();
-    RunPass(engine_, host_);
+    scan_.Pass(host_);
     mem_.stepExecuted = true;
   }
   if (mem_.rackOpen) rack_.WriteAnalogInputs(slots_, mem_);
@@ -234,12 +227,9 @@ void Simulation::StartRun() {
     mem_.callStack.clear();
     mem_.nestingStack.clear();
     if (const BlockRecord* ob21 = store_->Find('O', 21)) {
-      mem_.currentBlock = ob21;
-      mem_.resumeLine = 1;
       PassGuard guard(passDepth_);
       engine_.store = store_.get();
-      RunPass(engine_, host_);
-      mem_.callStack.clear();
+      scan_.RunFromTop(*ob21, host_);
     }
     // The pass above may have shown a box whose ticks switched everything off.
     if (store_) {
