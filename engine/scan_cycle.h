@@ -1,5 +1,5 @@
-// The scan cycle: the steps in which every runner of a program takes one cycle
-// after another, in this order:
+// The scan cycle: the steps of one cycle, which every runner of a program
+// repeats in this order:
 //   1. the main block is chosen: OB 1, else PB 1; without either the cycle does
 //      nothing at all;
 //   2. the time base advances the timers by one 50 ms tick (while there is a
@@ -9,11 +9,11 @@
 //   4. one pass runs (RunPass, which resets Rlo and FirstQuery at the main
 //      block's end);
 //   5. a restarting cycle leaves no call frames behind.
-// A runner without a RUN switch of its own (the virtual controller, the tests'
-// machine, the fuzz targets, the benchmarks) runs whole cycles. The simulation
-// takes the steps one by one, because its time base and its passes follow two
+// A runner that is in RUN for every cycle it runs (the virtual controller, the
+// tests' machine, the fuzz targets, the benchmarks) runs whole cycles. The
+// simulation takes the steps one by one: its time base and its passes follow two
 // clocks, StartRun makes the main block current once per run, and the RUN
-// switch and the error stop decide whether a pass runs.
+// switch and the error stop decide whether a tick runs a pass.
 #pragma once
 
 #include <cstdint>
@@ -35,7 +35,8 @@ class ScanCycle {
     // main block's end the next begins at its first line.
     Resume,
     // Every cycle from the main block's first line with an empty call stack: a
-    // controller whose cycle is a fixed image transfer around one whole pass.
+    // pass that stopped early (a statement error stopped the controller) is
+    // abandoned, not resumed.
     Restart,
   };
   // Whether the timers advance in a cycle: Hold runs a pass without virtual
