@@ -8,7 +8,7 @@
 #include "bench/interpreter_bench_fixture.h"
 #include "blocks/block_file.h"
 #include "blocks/block_store.h"
-#include "engine/interpreter.h"
+#include "engine/scan_cycle.h"
 #include "platform/host.h"
 
 namespace orvex::bench {
@@ -28,24 +28,22 @@ struct Interpreted {
   BlockStore store;
   CountingHost host;
   PassContext engine{mem, &store};
+  ScanCycle scan{engine};
 
   explicit Interpreted(const BenchProgram& program) {
     PrepareMemory(mem);
-    const BlockRecord* main = nullptr;
     for (size_t i = 0; i < program.blockCount; ++i) {
       const BenchBlock& b = program.blocks[i];
       ParseOptions options;
-      const BlockRecord& record = store.Register(
+      store.Register(
           std::make_unique<BlockRecord>(b.type, static_cast<int16_t>(b.number), ParseBlockText(b.text, options)));
-      if (i == 0) main = &record;
     }
-    mem.currentBlock = main;
-    mem.simulationRunning = true;
   }
-  // One scan: the process changes an input, then one pass of OB 1.
+  // One scan: the process changes an input, then one cycle of OB 1. The
+  // compiled references have no time base: the scans hold the timers.
   void Scan(uint32_t n) {
     NextInputs(mem, n);
-    RunPass(engine, host);
+    scan.Run(host, ScanCycle::TimeBase::Hold);
   }
 };
 

@@ -1,5 +1,5 @@
 // Statements per second of the interpreter on generated programs, scan after scan
-// through RunPass, against the same statements compiled as plain C++
+// through the scan cycle, against the same statements compiled as plain C++
 // (interpreter_bench_program.inc, which bench/gen_interpreter_bench.py writes into the build tree):
 // the 1,206-statement mix, the same kinds of statements to 10,000, and one
 // program per family. Each program has two compiled forms: "compiled" as the

@@ -11,6 +11,7 @@
 #include "blocks/block_store.h"
 #include "platform/host.h"
 #include "engine/interpreter.h"
+#include "engine/scan_cycle.h"
 #include "memory/plc_memory.h"
 
 namespace {
@@ -28,14 +29,11 @@ struct Runaway {
     store.Register(std::make_unique<BlockRecord>(type, static_cast<int16_t>(number),
                                                  ParseBlockText(text, options)));
   }
-  // One pass until the budget stops it; answers the statements it executed.
+  // One pass from OB 1's first line until the budget stops it; answers the
+  // statements it executed.
   int64_t Pass() {
-    mem.simulationRunning = true;
     mem.errorStop = false;
-    mem.callStack.clear();
-    mem.currentBlock = store.Find('O', 1);
-    mem.resumeLine = 1;
-    RunPass(engine, host);
+    scan.Run(host, ScanCycle::TimeBase::Hold);
     return engine.statementBudget + 1;
   }
 
@@ -43,6 +41,7 @@ struct Runaway {
   BlockStore store;
   Host host;
   PassContext engine{mem, &store};
+  ScanCycle scan{engine, ScanCycle::Start::Restart};
 };
 
 void Report(benchmark::State& state, int64_t statements) {

@@ -5,7 +5,7 @@
 // cycle.
 #include "blocks/block_file.h"
 #include "engine/interpreter.h"
-#include "engine/timers.h"
+#include "engine/scan_cycle.h"
 #include "fuzz/fuzz_support.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -25,18 +25,17 @@ struct Run {
     if (checkedOnly) store.Find('O', 1)->DropDirectOperands();
     engine.statementBudget = 5'000;
   }
+  // ErrorStop is cleared first, so that each cycle's stop is compared on its own.
   void Cycle() {
-    TimeBaseTick(mem);
-    if (mem.resumeLine == 1 && mem.callStack.empty()) mem.currentBlock = store.Find('O', 1);
-    mem.simulationRunning = 1;
     mem.errorStop = 0;
-    RunPass(engine, host);
+    scan.Run(host);
   }
 
   PlcMemory mem;
   BlockStore store;
   fuzz::RecordingHost host;
   PassContext engine{mem, &store};
+  ScanCycle scan{engine};
 };
 
 // The state a statement can change, and what it showed.

@@ -4,8 +4,9 @@
 
 #include "blocks/block_store.h"
 #include "engine/interpreter.h"
+#include "engine/scan_cycle.h"
+#include "memory/operand.h"
 #include "memory/plc_memory.h"
-#include "engine/timers.h"
 #include "platform/host.h"
 
 namespace orvex {
@@ -37,10 +38,16 @@ void SetWord(std::span<uint8_t> ram, size_t at, uint16_t w) {
 }  // namespace
 
 struct PlcEngine::State {
-  explicit State(VirtualPlc& p) : plc(p) { mem.ResetAll(); }
+  explicit State(VirtualPlc& p) : plc(p) {
+    mem.ResetAll();
+    pass.statementBudget = 5'000'000;
+  }
   VirtualPlc& plc;
   PlcMemory mem;
   PassContext pass{mem};
+  // Every cycle reads the memory, runs OB 1 from its first line and writes the
+  // memory back: a pass that a statement error ended is not resumed.
+  ScanCycle scan{pass, ScanCycle::Start::Restart};
   std::unique_ptr<BlockStore> store;
   std::vector<LoadedDataBlock> dataBlocks;
   unsigned version = ~0u;
@@ -71,6 +78,7 @@ struct PlcEngine::State {
       }
     }
     version = plc.ProgramVersion();
+    pass.store = store.get();
     mem.currentBlock = nullptr;
   }
 
@@ -119,21 +127,12 @@ struct PlcEngine::State {
       mem.nestingStack.clear();
       running = true;
     }
-    const BlockRecord* main = store->Find('O', 1);
-    if (!main) main = store->Find('P', 1);
-    if (!main) return;
+    // Without a main block the controller's memory is left alone.
+    if (!FindMainBlock(store.get())) return;
     std::span<uint8_t> ram = plc.Memory();
     In(ram);
-    TimeBaseTick(mem);
-    pass.store = store.get();
-    pass.statementBudget = 5'000'000;
-    mem.simulationRunning = 1;
-    mem.errorCode = 0;
-    mem.currentBlock = main;
-    mem.resumeLine = 1;
     host.error.clear();
-    RunPass(pass, host);
-    mem.callStack.clear();
+    scan.Run(host);
     Out(ram);
     if (!host.error.empty()) {
       lastError = host.error;

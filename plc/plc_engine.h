@@ -2,7 +2,7 @@
 // in RUN, OB 1 (or PB 1 without an OB 1) runs on the controller's memory.
 //
 // This is the only file of the link that uses the engine's run-time pieces
-// (PlcMemory, BlockStore, RunPass, Host, the time base).
+// (PlcMemory, BlockStore, the scan cycle, Host).
 #pragma once
 
 #include <memory>

@@ -43,14 +43,10 @@ RackContext Simulation::ConfigContext() {
                      }};
 }
 
-const BlockRecord* Simulation::MainBlock() const {
-  if (!store_) return nullptr;
-  if (const BlockRecord* ob1 = store_->Find('O', 1)) return ob1;
-  return store_->Find('P', 1);
-}
+const BlockRecord* Simulation::MainBlock() const { return FindMainBlock(store_.get()); }
 
 void Simulation::TimeBaseTick() {
-  if (mem_.timerListExists) orvex::TimeBaseTick(mem_);
+  scan_.TickTimeBase();
   NoteTickDemand();
 }
 
@@ -102,7 +98,7 @@ void Simulation::RunningTick() {
     }
     PassGuard guard(passDepth_);
     pass_.store = store_.get();
-    RunPass(pass_, host_);
+    scan_.Pass(host_);
     mem_.stepExecuted = true;
   }
   if (mem_.rackOpen) rack_.WriteAnalogInputs(slots_, mem_);
@@ -246,12 +242,9 @@ void Simulation::StartRun() {
     mem_.callStack.clear();
     mem_.nestingStack.clear();
     if (const BlockRecord* ob21 = store_->Find('O', 21)) {
-      mem_.currentBlock = ob21;
-      mem_.resumeLine = 1;
       PassGuard guard(passDepth_);
       pass_.store = store_.get();
-      RunPass(pass_, host_);
-      mem_.callStack.clear();
+      scan_.RunFromTop(*ob21, host_);
     }
     // The pass above may have shown a box whose ticks switched everything off.
     if (store_) {

@@ -18,6 +18,7 @@
 #include "blocks/block_store.h"
 #include "platform/host.h"
 #include "engine/interpreter.h"
+#include "engine/scan_cycle.h"
 #include "memory/plc_memory.h"
 #include "rack/rack_model.h"
 #include "rack/rack_refresh.h"
@@ -278,6 +279,7 @@ class Simulation {
   std::unique_ptr<BlockStore> retiredStore_;
   ParseOptions parse_;
   PassContext pass_{mem_};
+  ScanCycle scan_{pass_};
   std::string programName_;
   std::filesystem::path directory_ = ".";
   std::filesystem::path defaultFolder_;

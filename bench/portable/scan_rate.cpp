@@ -1,5 +1,5 @@
 // Statements per second of the interpreter on the generated programs of
-// bench/interpreter_bench_program.inc, scan after scan through RunPass, with
+// bench/interpreter_bench_program.inc, scan after scan (without time), with
 // nothing but the core and the standard library: the figure of a build that
 // has no Google Benchmark (WebAssembly under Node) beside the native one.
 //

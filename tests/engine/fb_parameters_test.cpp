@@ -188,16 +188,14 @@ TEST(FbParameters, FormalOperandsRunAsTheirActualOperands) {
 // The positions one cycle executes, statement by statement, in step mode.
 std::string Trace(Machine& m) {
   std::string out;
-  m.mem.currentBlock = m.store.Find('O', 1);
-  m.mem.resumeLine = 1;
   m.mem.stepMode = true;
-  m.mem.simulationRunning = true;
   for (int i = 0; i < 30; ++i) {
-    const BlockRecord& b = *m.mem.currentBlock;
+    // The first step begins the cycle at OB 1's first line.
+    const BlockRecord& b = i == 0 ? *m.store.Find('O', 1) : *m.mem.currentBlock;
     if (!out.empty()) out += ' ';
     out += b.Type() + std::to_string(b.Number()) + ':' + std::to_string(m.mem.resumeLine);
     m.mem.stepHalt = false;
-    RunPass(m.engine, m.host);
+    m.Cycle();
     if (m.mem.resumeLine == 1 && m.mem.callStack.empty()) break;
   }
   return out;

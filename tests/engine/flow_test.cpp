@@ -29,14 +29,14 @@ void Load(Machine& m, const char* main, const std::vector<Block>& blocks) {
 // ResumeLine. Answers its position as "O1:3" (type letter, number, line).
 std::string Step(Machine& m) {
   m.mem.stepMode = true;
-  if (m.mem.resumeLine == 1 && m.mem.callStack.empty()) m.mem.currentBlock = m.store.Find('O', 1);
-  const BlockRecord& b = *m.mem.currentBlock;
+  // A cycle after one that ended begins at OB 1's first line.
+  const bool fromTop = m.mem.resumeLine == 1 && m.mem.callStack.empty();
+  const BlockRecord& b = fromTop ? *m.store.Find('O', 1) : *m.mem.currentBlock;
   std::string position(1, b.Type());
   position += std::to_string(b.Number());
   position += ':';
   position += std::to_string(m.mem.resumeLine);
-  m.mem.simulationRunning = true;
-  RunPass(m.engine, m.host);
+  m.Cycle();
   return position;
 }
 

@@ -4,8 +4,6 @@
 
 #include <regex>
 
-#include "engine/timers.h"
-
 namespace orvex::test {
 
 std::string ErrorSummary(const RecordingHost& host) {
@@ -53,17 +51,8 @@ Machine& Machine::Main(const std::string& text) {
   return *this;
 }
 
-void Machine::Cycle() {
-  const BlockRecord* main = store.Find('O', 1);
-  if (!main) main = store.Find('P', 1);
-  if (mem.resumeLine == 1 && mem.callStack.empty()) mem.currentBlock = main;
-  mem.simulationRunning = true;
-  RunPass(engine, host);
-}
+void Machine::Cycle() { scan.Run(host, ScanCycle::TimeBase::Hold); }
 
-void Machine::Tick() {
-  TimeBaseTick(mem);
-  Cycle();
-}
+void Machine::Tick() { scan.Run(host); }
 
 }  // namespace orvex::test

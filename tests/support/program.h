@@ -10,6 +10,7 @@
 #include "blocks/block_store.h"
 #include "platform/host.h"
 #include "engine/interpreter.h"
+#include "engine/scan_cycle.h"
 #include "memory/plc_memory.h"
 
 namespace orvex::test {
@@ -52,8 +53,8 @@ std::string Errors(const RecordingHost& host);
 // Lines joined by "\n" parsed as a block.
 std::unique_ptr<BlockRecord> MakeBlock(char type, int number, const std::string& text);
 
-// A memory with a store holding the given blocks; Run() makes the main block
-// current and runs passes as the engine tick would, without a timer list.
+// A memory with a store holding the given blocks, run cycle by cycle through the
+// engine's scan cycle (resuming a pass that stopped inside the program).
 class Machine {
  public:
   Machine();
@@ -75,6 +76,7 @@ class Machine {
   BlockStore store;
   RecordingHost host;
   PassContext engine{mem, &store};
+  ScanCycle scan{engine};
 };
 
 }  // namespace orvex::test
