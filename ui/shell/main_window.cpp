@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QMdiArea>
@@ -11,36 +12,34 @@
 #include <QMenuBar>
 #include <QScreen>
 
-#include "ui/step/step_commands.h"
+#include "link/link_ports.h"
+#include "link/serial_link.h"
+#include "link/serial_link_status.h"
 #include "ui/blocks/editor_commands.h"
+#include "ui/link/link_commands.h"
 #include "ui/modbus/modbus_commands.h"
+#include "ui/platform/commands.h"
 #include "ui/platform/pictures.h"
 #include "ui/platform/services.h"
 #include "ui/rack/module_commands.h"
 #include "ui/rack/rack_window.h"
 #include "ui/shell/about_dialog.h"
-#include "ui/platform/commands.h"
 #include "ui/shell/menu.h"
-#include "ui/status/trace_window.h"
-#include "ui/status/status_commands.h"
 #include "ui/shell/server_commands.h"
-#include "link/link_ports.h"
-#include "link/serial_link.h"
-#include "link/serial_link_status.h"
-#include "ui/link/link_commands.h"
+#include "ui/status/status_commands.h"
+#include "ui/status/trace_window.h"
+#include "ui/step/step_commands.h"
 
 namespace orvex {
 
 namespace {
 
-QString Utf8(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 bool StartTimer(QTimer& timer) {
   timer.start();
   return timer.isActive();
 }
+
+const QColor kLightGray(192, 192, 192);
 
 // The commands that stay grayed while no block editor is open.
 constexpr int kEditorCommands[] = {
@@ -70,33 +69,22 @@ CommandTarget* TargetOf(QMdiSubWindow* window) {
   return dynamic_cast<CommandTarget*>(window->widget());
 }
 
-const QColor kLightGray(192, 192, 192);
+// Adds a target last; its typed pointer serves the calls that are not commands.
+template <typename Target>
+Target* Append(std::vector<std::unique_ptr<CommandTarget>>& targets, std::unique_ptr<Target> target) {
+  Target* added = target.get();
+  targets.push_back(std::move(target));
+  return added;
+}
+
+QString Utf8(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 }  // namespace
 
-QFont FontFromDescription(const FontDescription& description) {
-  QFont font(QString::fromStdString(description.face).left(31));
-  font.setPixelSize(description.height != 0 ? std::abs(description.height) : 13);
-  font.setWeight(description.bold ? QFont::Bold : QFont::Normal);
-  font.setItalic(description.italic);
-  font.setFixedPitch(false);
-  return font;
-}
-
-FontDescription DescriptionFromFont(const QFont& font) {
-  FontDescription d;
-  d.face = font.family().left(80).toStdString();
-  if (font.pixelSize() > 0) {
-    d.height = font.pixelSize();
-  } else {
-    const qreal dpi = qApp ? qApp->primaryScreen()->logicalDotsPerInchY() : 96.0;
-    d.height = qRound(font.pointSizeF() * dpi / 72.0);
-  }
-  d.bold = font.weight() >= QFont::Bold;
-  d.italic = font.italic();
-  return d;
-}
-
+// The frame, its menu bar and its timers; what needs the settings waits for
+// setUp().
 MainWindow::MainWindow(Services& services, MainWindowOptions options, QWidget* parent)
     : QMainWindow(parent),
       services_(services),
@@ -104,6 +92,40 @@ MainWindow::MainWindow(Services& services, MainWindowOptions options, QWidget* p
       simulation_(*this),
       settingsPath_(options_.settingsPath.empty() ? DefaultSettingsPath() : options_.settingsPath),
       presetProgram_(options_.programPath) {
+  createFrame();
+  createMenus();
+  createTimers();
+}
+
+MainWindow::~MainWindow() {
+  simulation_.SetTickDemandListener(nullptr);
+  timer1_.stop();
+  timer2_.stop();
+  // The rack belongs to the MDI area; it must not call back into a simulation
+  // that is going away.
+  if (rack_) rack_->closeFromProgram();
+}
+
+bool MainWindow::setUp() {
+  updateMenus();
+  if (!startTimers()) return false;
+  simulation_.SetTickDemandListener([this] { updateTickTimers(); });
+  readSettings();
+  // The controller's memory is clear: the simulation clears it when it is made.
+  prepareDefaultRack();
+  createCommandTargets();
+  updateMenus();
+  placeAtSettings();
+  setServerKind(settings_.serverKind);
+  // Nothing runs yet: the timers rest until something needs the ticks.
+  updateTickTimers();
+  showAbout();
+  // Closed while the about box was shown: there is no event loop yet that the
+  // last window's close could end, so the program ends here.
+  return !shutDown_;
+}
+
+void MainWindow::createFrame() {
   setObjectName(QStringLiteral("VentanaPrincipal"));
   setWindowTitle(QStringLiteral("Orvex"));
   setWindowIcon(NamedIcon(QStringLiteral("Zizizezu")));
@@ -115,57 +137,80 @@ MainWindow::MainWindow(Services& services, MainWindowOptions options, QWidget* p
   mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setCentralWidget(mdi_);
-  createMenus();
-  addCommandTarget(std::make_unique<TraceCommands>(simulation_, *mdi_, services_, profile_));
-  auto editors = std::make_unique<EditorCommands>(*this);
-  editors_ = editors.get();
-  addCommandTarget(std::move(editors));
-  connect(this, &MainWindow::editorFontChanged, editors_, &EditorCommands::applyEditorFont);
+}
 
+// Timer 1 drives the time base, timer 2 the engine; both every 50 ms.
+void MainWindow::createTimers() {
   for (QTimer* timer : {&timer1_, &timer2_}) {
     timer->setInterval(50);
     timer->setTimerType(Qt::PreciseTimer);
   }
   connect(&timer1_, &QTimer::timeout, this, &MainWindow::onTimeBaseTick);
   connect(&timer2_, &QTimer::timeout, this, &MainWindow::onEngineTick);
-
-  // Step-by-step window and module dialogs
-  auto step = std::make_unique<StepCommands>(simulation_, services_, mdi_);
-  stepCommands_ = step.get();
-  addCommandTarget(std::move(step));
-  auto modules = std::make_unique<ModuleCommands>(simulation_, services_, this);
-  moduleCommands_ = modules.get();
-  addCommandTarget(std::move(modules));
-
-  auto status = std::make_unique<StatusCommands>(StatusFrame{
-      *this, *mdi_, simulation_, services_, settings_, profile_, statusFont_,
-      [this](const QFont& font) { setStatusFont(font); },
-      [this](const QString& text) {
-        // The dialog has changed the kind in the settings: the item server's
-        // next calls go to its library.
-        if (QAction* server = commandAction(cmd::kServer)) server->setText(text);
-        if (server_) server_->setServerKind(settings_.serverKind);
-      },
-      [this] {
-        if (rack_ && !rack_->isMinimized()) rack_->placeAtSettings();
-      },
-      [this] {
-        return rack_ && rack_->isVisible() && !rack_->isMinimized() ? rack_->geometry() : QRect();
-      }});
-  statusCommands_ = status.get();
-  addCommandTarget(std::move(status));
-  auto server = std::make_unique<ServerCommands>(simulation_, services_, this, LoadItemLibraries());
-  server_ = server.get();
-  addCommandTarget(std::move(server));
 }
 
-MainWindow::~MainWindow() {
-  simulation_.SetTickDemandListener(nullptr);
-  timer1_.stop();
-  timer2_.stop();
-  // The rack belongs to the MDI area; it must not call back into a simulation
-  // that is going away.
-  if (rack_) rack_->closeFromProgram();
+// Both system timers, each retried while the user asks to; false when the user
+// gave up, with neither left running.
+bool MainWindow::startTimers() {
+  if (!createSystemTimer(timer1_, "Lumet")) return false;
+  if (!createSystemTimer(timer2_, "ZIZIZEZU")) {
+    timer1_.stop();
+    return false;
+  }
+  timersMade_ = true;
+  return true;
+}
+
+bool MainWindow::createSystemTimer(QTimer& timer, const char* caption) {
+  for (;;) {
+    const bool started = options_.startTimer ? options_.startTimer(timer) : StartTimer(timer);
+    if (started) return true;
+    const int answer =
+        services_.messageBox(this, QStringLiteral("No se puede crear el temporizador"),
+                             QString::fromUtf8(caption), mb::kRetryCancel);
+    if (answer != mb::kIdRetry) return false;
+  }
+}
+
+void MainWindow::updateTickTimers() {
+  if (!timersMade_ || closing_ || shutDown_) return;
+  const bool needed = simulation_.NeedsTicks();
+  for (QTimer* timer : {&timer1_, &timer2_}) {
+    if (timer->isActive() == needed) continue;
+    if (!needed)
+      timer->stop();
+    else if (options_.startTimer)
+      options_.startTimer(*timer);
+    else
+      timer->start();
+  }
+}
+
+void MainWindow::onTimeBaseTick() { simulation_.TimeBaseTick(); }
+void MainWindow::onEngineTick() {
+  inEngineTick_ = true;
+  simulation_.EngineTick();
+  inEngineTick_ = false;
+}
+
+void MainWindow::showAbout() {
+  AboutDialog about(this);
+  about_ = &about;
+  centreOnShownFrame(about);
+  services_.execDialog(about);
+}
+
+// Qt centres a dialog on its parent's geometry, which right after
+// showMaximized() is still the normal rectangle until the window manager has
+// maximised the frame. The box goes to the middle of the window as it is shown:
+// the screen's available area when maximised.
+void MainWindow::centreOnShownFrame(QDialog& dialog) {
+  const QRect shown =
+      isMaximized() && screen() ? screen()->availableGeometry() : frameGeometry();
+  dialog.adjustSize();
+  QRect place = dialog.frameGeometry();
+  place.moveCenter(shown.center());
+  dialog.move(place.topLeft());
 }
 
 void MainWindow::createMenus() {
@@ -216,191 +261,47 @@ void MainWindow::createMenus() {
 
 QAction* MainWindow::commandAction(int number) const { return actions_.value(number); }
 
-// The window list below the arrangement commands, rebuilt each time the popup opens.
-void MainWindow::updateWindowMenu() {
-  for (QAction* action : windowMenu_->actions())
-    if (action->property("windowList").toBool()) {
-      windowMenu_->removeAction(action);
-      action->deleteLater();
-    }
-  const QList<QMdiSubWindow*> windows = mdi_->subWindowList();
-  if (windows.isEmpty()) return;
-  QAction* separator = windowMenu_->addSeparator();
-  separator->setProperty("windowList", true);
-  for (int i = 0; i < windows.size(); ++i) {
-    QMdiSubWindow* window = windows[i];
-    const QString text = i < 9 ? QStringLiteral("&%1 %2").arg(i + 1).arg(window->windowTitle())
-                               : QStringLiteral("%1 %2").arg(i + 1).arg(window->windowTitle());
-    QAction* action = windowMenu_->addAction(text);
-    action->setProperty("windowList", true);
-    action->setCheckable(true);
-    action->setChecked(window == mdi_->activeSubWindow());
-    connect(action, &QAction::triggered, this, [this, window] {
-      if (mdi_->subWindowList().contains(window)) mdi_->setActiveSubWindow(window);
-    });
-  }
+// Every frame-level target, in the order a command and a menu state ask them
+// after the active child. They are made once the settings are read: the link
+// takes its ports and the Modbus server its section from the settings file.
+void MainWindow::createCommandTargets() {
+  Append(targets_, std::make_unique<TraceCommands>(simulation_, *mdi_, services_, profile_));
+  editors_ = Append(targets_, std::make_unique<EditorCommands>(*this));
+  connect(this, &MainWindow::editorFontChanged, editors_, &EditorCommands::applyEditorFont);
+  stepCommands_ = Append(targets_, std::make_unique<StepCommands>(simulation_, services_, mdi_));
+  moduleCommands_ = Append(targets_, std::make_unique<ModuleCommands>(simulation_, services_, this));
+  statusCommands_ = Append(targets_, createStatusCommands());
+  server_ = Append(targets_, std::make_unique<ServerCommands>(simulation_, services_, this,
+                                                              LoadItemLibraries()));
+  linkCommands_ = Append(targets_, createLinkCommands());
+  Append(targets_, std::make_unique<ModbusCommands>(simulation_, profile_, services_, this));
 }
 
-bool MainWindow::createSystemTimer(QTimer& timer, const char* caption) {
-  for (;;) {
-    const bool started = options_.startTimer ? options_.startTimer(timer) : StartTimer(timer);
-    if (started) return true;
-    const int answer =
-        services_.messageBox(this, QStringLiteral("No se puede crear el temporizador"),
-                             QString::fromUtf8(caption), mb::kRetryCancel);
-    if (answer != mb::kIdRetry) return false;
-  }
-}
-
-bool MainWindow::setUp() {
-  updateMenus();
-  if (!createSystemTimer(timer1_, "Lumet")) return false;
-  if (!createSystemTimer(timer2_, "ZIZIZEZU")) {
-    timer1_.stop();
-    return false;
-  }
-  timersMade_ = true;
-  simulation_.SetTickDemandListener([this] { updateTickTimers(); });
-  readSettings();
-  prepareDefaultRack();
-  attachControllerLink();
-  // The controller's memory is clear: the simulation clears it when it is made.
-  // The Modbus TCP server: its menu item and its section of the settings file.
-  addCommandTarget(
-      std::make_unique<ModbusCommands>(simulation_, profile_, services_, this));
-  updateMenus();
-  // The position is the frame's, as the settings keep it: the title bar of a
-  // window at 0, 0 stays on the screen.
-  normalPlace_ = QRect(settings_.posX, settings_.posY, settings_.width, settings_.height);
-  move(normalPlace_.topLeft());
-  resize(normalPlace_.size());
-  if (settings_.maximized == 1)
-    showMaximized();
-  else
-    show();
-  setServerKind(settings_.serverKind);
-  // Nothing runs yet: the timers rest until something needs the ticks.
-  updateTickTimers();
-  showAbout();
-  // Closed while the about box was shown: there is no event loop yet that the
-  // last window's close could end, so the program ends here.
-  return !shutDown_;
+std::unique_ptr<StatusCommands> MainWindow::createStatusCommands() {
+  return std::make_unique<StatusCommands>(StatusFrame{
+      *this, *mdi_, simulation_, services_, settings_, profile_, statusFont_,
+      [this](const QFont& font) { setStatusFont(font); },
+      [this](const QString& text) {
+        // The dialog has changed the kind in the settings: the item server's
+        // next calls go to its library.
+        if (QAction* server = commandAction(cmd::kServer)) server->setText(text);
+        if (server_) server_->setServerKind(settings_.serverKind);
+      },
+      [this] {
+        if (rack_ && !rack_->isMinimized()) rack_->placeAtSettings();
+      },
+      [this] {
+        return rack_ && rack_->isVisible() && !rack_->isMinimized() ? rack_->geometry() : QRect();
+      }});
 }
 
 // The serial link to a real controller, on the devices of [PuertosSerie]: the
 // controller's status window and forcing, the block transfer and the controller
 // commands share it.
-void MainWindow::attachControllerLink() {
+std::unique_ptr<LinkCommands> MainWindow::createLinkCommands() {
   auto serial = std::make_shared<SerialLink>(ReadLinkPorts(profile_));
   statusCommands_->setControllerLink(std::make_unique<SerialLinkStatus>(serial));
-  auto commands = std::make_unique<LinkCommands>(*this, *editors_, serial, settings_.serialPort);
-  linkCommands_ = commands.get();
-  addCommandTarget(std::move(commands));
-}
-
-void MainWindow::readSettings() {
-  profile_ = ProfileFile::Load(settingsPath_);
-  settings_ = ReadSettings(profile_);
-  rackPlaceStored_ = profile_.HasKey("VentanaEjecucion", "VentPCX");
-  editorFont_ = FontFromDescription(settings_.editorFont);
-  statusFont_ = FontFromDescription(settings_.statusFont);
-  simulation_.Parsing().autoSyntax = settings_.autoSyntax;
-  simulation_.SetAutoMinimize(settings_.autoMinimize);
-  simulation_.SetLoadDataBlocks(settings_.loadDataBlocks);
-}
-
-// The settings folder keeps a ZIZIZEZU.CFG of its own, made at the first start,
-// for program folders that have neither their .CFG nor a default.
-void MainWindow::prepareDefaultRack() {
-  std::filesystem::path folder = settingsPath_.parent_path();
-  if (folder.empty()) folder = ".";
-  simulation_.SetDefaultConfigurationFolder(folder);
-  if (const WriteResult written = EnsureDefaultConfiguration(folder); !written)
-    services_.messageBox(this,
-                         QStringLiteral("No se puede escribir el fichero de configuración\r\n") +
-                             QString::fromStdString((folder / kDefaultConfigurationFile).string()) +
-                             QStringLiteral("\r\n(") + QString::fromStdString(written.reason) +
-                             QStringLiteral(")"),
-                         QStringLiteral("ERROR"), mb::kOk | mb::kIconStop);
-}
-
-bool MainWindow::writeSettings() {
-  const bool iconOrFull = isMaximized() || isMinimized();
-  const QRect place = iconOrFull ? normalPlace_ : QRect(pos(), size());
-  settings_.posX = place.x();
-  settings_.posY = place.y();
-  settings_.width = place.width();
-  settings_.height = place.height();
-  settings_.maximized = iconOrFull ? 1 : 0;
-  WriteSettings(settings_, profile_);
-  if (profile_.Save(settingsPath_)) return true;
-  services_.messageBox(this,
-                       QStringLiteral("No se puede escribir el fichero de configuración\r\n") +
-                           QString::fromStdString(settingsPath_.string()),
-                       QStringLiteral("ERROR"), mb::kOk | mb::kIconStop);
-  return false;
-}
-
-void MainWindow::closeEvent(QCloseEvent* event) {
-  if (shutDown_) {
-    event->accept();
-    return;
-  }
-  timer1_.stop();
-  timer2_.stop();
-  closing_ = true;
-  if (!closeAll()) {
-    // A child refused to close (an editor with unsaved changes): keep running.
-    closing_ = false;
-    updateTickTimers();
-    event->ignore();
-    return;
-  }
-  server_->stop();
-  writeSettings();
-  shutDown_ = true;
-  closing_ = false;
-  event->accept();
-  // The program ends: an about box still shown would keep it waiting.
-  if (about_) about_->reject();
-}
-
-// The place of the window in its normal state, frame position and inner size,
-// for the settings written while it is maximised or minimised.
-void MainWindow::notePlace() {
-  if (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) return;
-  normalPlace_ = QRect(pos(), size());
-}
-
-void MainWindow::moveEvent(QMoveEvent* event) {
-  QMainWindow::moveEvent(event);
-  if (isVisible()) notePlace();
-}
-
-void MainWindow::resizeEvent(QResizeEvent* event) {
-  QMainWindow::resizeEvent(event);
-  if (isVisible()) notePlace();
-}
-
-void MainWindow::updateTickTimers() {
-  if (!timersMade_ || closing_ || shutDown_) return;
-  const bool needed = simulation_.NeedsTicks();
-  for (QTimer* timer : {&timer1_, &timer2_}) {
-    if (timer->isActive() == needed) continue;
-    if (!needed)
-      timer->stop();
-    else if (options_.startTimer)
-      options_.startTimer(*timer);
-    else
-      timer->start();
-  }
-}
-
-void MainWindow::onTimeBaseTick() { simulation_.TimeBaseTick(); }
-void MainWindow::onEngineTick() {
-  inEngineTick_ = true;
-  simulation_.EngineTick();
-  inEngineTick_ = false;
+  return std::make_unique<LinkCommands>(*this, *editors_, serial, settings_.serialPort);
 }
 
 void MainWindow::addCommandTarget(std::unique_ptr<CommandTarget> target) {
@@ -436,6 +337,31 @@ void MainWindow::updateMenus() {
     QAction* action = it.value();
     action->setEnabled(state && state->enabled);
     if (action->isCheckable()) action->setChecked(state && state->checked);
+  }
+}
+
+// The window list below the arrangement commands, rebuilt each time the popup opens.
+void MainWindow::updateWindowMenu() {
+  for (QAction* action : windowMenu_->actions())
+    if (action->property("windowList").toBool()) {
+      windowMenu_->removeAction(action);
+      action->deleteLater();
+    }
+  const QList<QMdiSubWindow*> windows = mdi_->subWindowList();
+  if (windows.isEmpty()) return;
+  QAction* separator = windowMenu_->addSeparator();
+  separator->setProperty("windowList", true);
+  for (int i = 0; i < windows.size(); ++i) {
+    QMdiSubWindow* window = windows[i];
+    const QString text = i < 9 ? QStringLiteral("&%1 %2").arg(i + 1).arg(window->windowTitle())
+                               : QStringLiteral("%1 %2").arg(i + 1).arg(window->windowTitle());
+    QAction* action = windowMenu_->addAction(text);
+    action->setProperty("windowList", true);
+    action->setCheckable(true);
+    action->setChecked(window == mdi_->activeSubWindow());
+    connect(action, &QAction::triggered, this, [this, window] {
+      if (mdi_->subWindowList().contains(window)) mdi_->setActiveSubWindow(window);
+    });
   }
 }
 
@@ -524,18 +450,6 @@ bool MainWindow::handleOwnCommand(int number) {
   return true;
 }
 
-// "&Cerrar": every changed editor is asked first; only when none cancels, the
-// simulation goes off, the data blocks go and every child window closes. False
-// when the user cancelled (or a child refused), with everything left as it was.
-bool MainWindow::closeAll() {
-  if (!editors_->askAllToSave()) return false;
-  simulation_.Off();
-  simulation_.ClearDataBlocks();
-  simulation_.SetPcStatusOpen(false);
-  simulation_.SetAgStatusOpen(false);
-  mdi_->closeAllSubWindows();
-  return mdi_->subWindowList().isEmpty();
-}
 
 void MainWindow::chooseFonts() {
   QFont font = editorFont_;
@@ -574,27 +488,153 @@ void MainWindow::arrangeIcons() {
   }
 }
 
-void MainWindow::showAbout() {
-  AboutDialog about(this);
-  about_ = &about;
-  centreOnShownFrame(about);
-  services_.execDialog(about);
+void MainWindow::setServerKind(uint8_t kind) {
+  settings_.serverKind = kind;
+  server_->setServerKind(kind);
+  if (kind >= kServerDde && kind <= kServerNdde)
+    commandAction(cmd::kServer)->setText(QString::fromStdString(Publisher::MenuText(kind)));
 }
 
-// Qt centres a dialog on its parent's geometry, which right after
-// showMaximized() is still the normal rectangle until the window manager has
-// maximised the frame. The box goes to the middle of the window as it is shown:
-// the screen's available area when maximised.
-void MainWindow::centreOnShownFrame(QDialog& dialog) {
-  const QRect shown =
-      isMaximized() && screen() ? screen()->availableGeometry() : frameGeometry();
-  dialog.adjustSize();
-  QRect place = dialog.frameGeometry();
-  place.moveCenter(shown.center());
-  dialog.move(place.topLeft());
+QFont FontFromDescription(const FontDescription& description) {
+  QFont font(QString::fromStdString(description.face).left(31));
+  font.setPixelSize(description.height != 0 ? std::abs(description.height) : 13);
+  font.setWeight(description.bold ? QFont::Bold : QFont::Normal);
+  font.setItalic(description.italic);
+  font.setFixedPitch(false);
+  return font;
 }
 
-// Host
+FontDescription DescriptionFromFont(const QFont& font) {
+  FontDescription d;
+  d.face = font.family().left(80).toStdString();
+  if (font.pixelSize() > 0) {
+    d.height = font.pixelSize();
+  } else {
+    const qreal dpi = qApp ? qApp->primaryScreen()->logicalDotsPerInchY() : 96.0;
+    d.height = qRound(font.pointSizeF() * dpi / 72.0);
+  }
+  d.bold = font.weight() >= QFont::Bold;
+  d.italic = font.italic();
+  return d;
+}
+
+void MainWindow::readSettings() {
+  profile_ = ProfileFile::Load(settingsPath_);
+  settings_ = ReadSettings(profile_);
+  rackPlaceStored_ = profile_.HasKey("VentanaEjecucion", "VentPCX");
+  editorFont_ = FontFromDescription(settings_.editorFont);
+  statusFont_ = FontFromDescription(settings_.statusFont);
+  simulation_.Parsing().autoSyntax = settings_.autoSyntax;
+  simulation_.SetAutoMinimize(settings_.autoMinimize);
+  simulation_.SetLoadDataBlocks(settings_.loadDataBlocks);
+}
+
+// The settings folder keeps a ZIZIZEZU.CFG of its own, made at the first start,
+// for program folders that have neither their .CFG nor a default.
+void MainWindow::prepareDefaultRack() {
+  std::filesystem::path folder = settingsPath_.parent_path();
+  if (folder.empty()) folder = ".";
+  simulation_.SetDefaultConfigurationFolder(folder);
+  if (const WriteResult written = EnsureDefaultConfiguration(folder); !written)
+    services_.messageBox(this,
+                         QStringLiteral("No se puede escribir el fichero de configuración\r\n") +
+                             QString::fromStdString((folder / kDefaultConfigurationFile).string()) +
+                             QStringLiteral("\r\n(") + QString::fromStdString(written.reason) +
+                             QStringLiteral(")"),
+                         QStringLiteral("ERROR"), mb::kOk | mb::kIconStop);
+}
+
+// The window shows where the settings put it. The position is the frame's, as
+// the settings keep it: the title bar of a window at 0, 0 stays on the screen.
+void MainWindow::placeAtSettings() {
+  normalPlace_ = QRect(settings_.posX, settings_.posY, settings_.width, settings_.height);
+  move(normalPlace_.topLeft());
+  resize(normalPlace_.size());
+  if (settings_.maximized == 1)
+    showMaximized();
+  else
+    show();
+}
+
+bool MainWindow::writeSettings() {
+  const bool iconOrFull = isMaximized() || isMinimized();
+  const QRect place = iconOrFull ? normalPlace_ : QRect(pos(), size());
+  settings_.posX = place.x();
+  settings_.posY = place.y();
+  settings_.width = place.width();
+  settings_.height = place.height();
+  settings_.maximized = iconOrFull ? 1 : 0;
+  WriteSettings(settings_, profile_);
+  if (profile_.Save(settingsPath_)) return true;
+  services_.messageBox(this,
+                       QStringLiteral("No se puede escribir el fichero de configuración\r\n") +
+                           QString::fromStdString(settingsPath_.string()),
+                       QStringLiteral("ERROR"), mb::kOk | mb::kIconStop);
+  return false;
+}
+
+void MainWindow::setStatusFont(const QFont& font) {
+  statusFont_ = font;
+  settings_.statusFont = DescriptionFromFont(font);
+}
+
+// The place of the window in its normal state, frame position and inner size,
+// for the settings written while it is maximised or minimised.
+void MainWindow::notePlace() {
+  if (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) return;
+  normalPlace_ = QRect(pos(), size());
+}
+
+void MainWindow::moveEvent(QMoveEvent* event) {
+  QMainWindow::moveEvent(event);
+  if (isVisible()) notePlace();
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  if (isVisible()) notePlace();
+}
+
+// The close sequence: the children are asked, the item server stops, the
+// settings are written. A set-up that ended before the command targets were
+// made has read no settings and opened nothing: the window just closes, and the
+// settings file stays as it was.
+void MainWindow::closeEvent(QCloseEvent* event) {
+  if (shutDown_ || !editors_) {
+    event->accept();
+    return;
+  }
+  timer1_.stop();
+  timer2_.stop();
+  closing_ = true;
+  if (!closeAll()) {
+    // A child refused to close (an editor with unsaved changes): keep running.
+    closing_ = false;
+    updateTickTimers();
+    event->ignore();
+    return;
+  }
+  server_->stop();
+  writeSettings();
+  shutDown_ = true;
+  closing_ = false;
+  event->accept();
+  // The program ends: an about box still shown would keep it waiting.
+  if (about_) about_->reject();
+}
+
+// "&Cerrar": every changed editor is asked first; only when none cancels, the
+// simulation goes off, the data blocks go and every child window closes. False
+// when the user cancelled (or a child refused), with everything left as it was.
+bool MainWindow::closeAll() {
+  if (!editors_->askAllToSave()) return false;
+  simulation_.Off();
+  simulation_.ClearDataBlocks();
+  simulation_.SetPcStatusOpen(false);
+  simulation_.SetAgStatusOpen(false);
+  mdi_->closeAllSubWindows();
+  return mdi_->subWindowList().isEmpty();
+}
 
 int MainWindow::MessageBox(std::string_view text, std::string_view caption, unsigned style) {
   // Qt does not fire a timer again while its own handler is still running, so a
@@ -684,26 +724,14 @@ void MainWindow::CloseAnalogPanels(int slot) {
 void MainWindow::OpenStepWindow() { stepCommands_->open(); }
 void MainWindow::CloseStepWindow() { stepCommands_->close(); }
 void MainWindow::RefreshStepWindow() { stepCommands_->refresh(); }
-void MainWindow::PublishItems() { server_->tick(); }
 
-void MainWindow::setServerKind(uint8_t kind) {
-  settings_.serverKind = kind;
-  server_->setServerKind(kind);
-  if (kind >= kServerDde && kind <= kServerNdde)
-    commandAction(cmd::kServer)->setText(QString::fromStdString(Publisher::MenuText(kind)));
-}
-
-// Status windows
+// Status windows and the item server
 
 void MainWindow::RefreshPcStatus() { statusCommands_->refreshPcStatus(); }
 void MainWindow::RebuildPcStatus() { statusCommands_->rebuildPcStatus(); }
 void MainWindow::RefreshAgStatus() { statusCommands_->refreshAgStatus(); }
 void MainWindow::PlaceStatusWindows() { statusCommands_->placeStatusWindows(); }
-
-void MainWindow::setStatusFont(const QFont& font) {
-  statusFont_ = font;
-  settings_.statusFont = DescriptionFromFont(font);
-}
+void MainWindow::PublishItems() { server_->tick(); }
 
 // Block editors
 
