@@ -2,7 +2,15 @@
 // program, the owner of the two 50 ms timers that drive the simulation, of the
 // settings read at set-up and written at shutdown, of the fonts and of the child
 // windows. It is the Simulation's Host.
-
+//
+// The declarations are grouped under the file that implements them:
+//   main_window.cpp           construction and set-up, in the order they run; the timers
+//   main_window_commands.cpp  the menu bar, the command targets and the routing of commands
+//                             and menu states; the commands the frame handles itself
+//   main_window_settings.cpp  the settings read at set-up and written at shutdown, the
+//                             window's place, the close sequence
+//   main_window_host.cpp      the Host: boxes, the rack, the step-by-step and status
+//                             windows, the block editors
 #pragma once
 
 #include <QFont>
@@ -56,6 +64,7 @@ class MainWindow : public QMainWindow, public Host, public EditorFrame {
   Q_OBJECT
 
  public:
+  // main_window.cpp
   explicit MainWindow(Services& services, MainWindowOptions options = {},
                       QWidget* parent = nullptr);
   ~MainWindow() override;
@@ -78,6 +87,7 @@ class MainWindow : public QMainWindow, public Host, public EditorFrame {
   QTimer& timeBaseTimer() { return timer1_; }
   QTimer& engineTimer() { return timer2_; }
 
+  // main_window_commands.cpp
   // Every menu command arrives here by its number: the active child handles it
   // first, then the frame-level targets, then the main window itself.
   void onCommand(int number);
@@ -107,13 +117,14 @@ class MainWindow : public QMainWindow, public Host, public EditorFrame {
   // keep their keys in, the status font chosen with 406.
   StatusCommands& statusCommands() { return *statusCommands_; }
 
+  // main_window_settings.cpp
   ProfileFile& profile() { return profile_; }
   const QFont& editorFont() const override { return editorFont_; }
   const QFont& statusFont() const { return statusFont_; }
   void setStatusFont(const QFont& font);
 
  public Q_SLOTS:
-  // Timer 1 and timer 2.
+  // main_window.cpp: timer 1 and timer 2.
   void onTimeBaseTick();
   void onEngineTick();
 
@@ -122,10 +133,12 @@ class MainWindow : public QMainWindow, public Host, public EditorFrame {
   void editorFontChanged(const QFont& font);
 
  protected:
+  // main_window_settings.cpp
   void closeEvent(QCloseEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
+  // main_window_host.cpp
   int MessageBox(std::string_view text, std::string_view caption, unsigned style) override;
   int StatementErrorBox(std::string_view text, std::string_view caption) override;
   void Beep() override;
@@ -155,6 +168,7 @@ class MainWindow : public QMainWindow, public Host, public EditorFrame {
   void ShowStatementLine(char blockType, int blockNumber, int line) override;
 
  private:
+  // main_window.cpp
   void createFrame();
   void createTimers();
   bool startTimers();
@@ -165,6 +179,7 @@ class MainWindow : public QMainWindow, public Host, public EditorFrame {
   void showAbout();
   void centreOnShownFrame(QDialog& dialog);
 
+  // main_window_commands.cpp
   void createMenus();
   void createCommandTargets();
   std::unique_ptr<StatusCommands> createStatusCommands();
@@ -177,6 +192,7 @@ class MainWindow : public QMainWindow, public Host, public EditorFrame {
   void toggleAutoMinimize();
   void arrangeIcons();
 
+  // main_window_settings.cpp
   void readSettings();
   void prepareDefaultRack();
   void placeAtSettings();
@@ -184,6 +200,7 @@ class MainWindow : public QMainWindow, public Host, public EditorFrame {
   bool closeAll();
   void notePlace();
 
+  // main_window_host.cpp
   void rackClosedByUser();
 
   Services& services_;
