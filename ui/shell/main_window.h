@@ -3,6 +3,16 @@
 // settings read at set-up and written at shutdown, of the fonts and of the child
 // windows. It is the Simulation's Host, and it keeps the rack window in step with
 // the simulation's rack.
+//
+// The declarations are grouped under the file that implements them:
+//   main_window.cpp           construction and set-up, in the order they run; the timers
+//   main_window_commands.cpp  the menu bar, the command targets and the routing of commands
+//                             and menu states; the commands the frame handles itself
+//   main_window_settings.cpp  the settings read at set-up and written at shutdown, the
+//                             window's place, the close sequence
+//   main_window_host.cpp      the Host: boxes, the program choice, the step-by-step
+//                             window, the block editors; the rack window following
+//                             the simulation's rack
 #pragma once
 
 #include <QFont>
@@ -56,17 +66,30 @@ class MainWindow : public QMainWindow, public Host, public EditorFrame {
   Q_OBJECT
 
  public:
+  // main_window.cpp
   explicit MainWindow(Services& services, MainWindowOptions options = {},
                       QWidget* parent = nullptr);
   ~MainWindow() override;
 
-  // The set-up after creation: menu states, timers, settings, memory, window
-  // place, the about box. False when the program ends instead: the user gave up
-  // creating a timer, or the window was closed while the about box was shown.
+  // The set-up after creation: menu states, timers, settings, memory, command
+  // targets, window place, the about box. False when the program ends instead:
+  // the user gave up creating a timer, or the window was closed while the about
+  // box was shown.
   bool setUp();
   // The window has closed for good: the settings are written.
   bool hasShutDown() const { return shutDown_; }
 
+  Services& services() override { return services_; }
+  QMdiArea* mdiArea() const override { return mdi_; }
+  RackWindow* rackWindow() const { return rack_; }
+  Simulation& simulation() override { return simulation_; }
+  Settings& settings() { return settings_; }
+  QWidget* frameWidget() override { return this; }
+  Host& host() override { return *this; }
+  QTimer& timeBaseTimer() { return timer1_; }
+  QTimer& engineTimer() { return timer2_; }
+
+  // main_window_commands.cpp
   // Every menu command arrives here by its number: the active child handles it
   // first, then the frame-level targets, then the main window itself.
   void onCommand(int number);
@@ -74,41 +97,36 @@ class MainWindow : public QMainWindow, public Host, public EditorFrame {
   // child windows and the targets; the one place that sets them. A command that
   // nobody handles stays greyed.
   void updateMenus() override;
-  // A frame-level handler of one subsystem's commands (the editors' new, open
-  // and print; the status windows' commands). The main window owns it.
+  // A frame-level handler of one subsystem's commands, asked after those added
+  // before it. The main window owns it; its own are added by
+  // createCommandTargets().
   void addCommandTarget(std::unique_ptr<CommandTarget> target);
   // The active child window's command target, if it has one.
   CommandTarget* activeChildTarget() const;
   // The open block editors (children whose target says isEditor()).
   int editorCount() const;
-  Services& services() override { return services_; }
-
   QAction* commandAction(int number) const;
-  QMdiArea* mdiArea() const override { return mdi_; }
-  RackWindow* rackWindow() const { return rack_; }
-  Simulation& simulation() override { return simulation_; }
-  Settings& settings() { return settings_; }
   // The item server's kind (Varios/Servidor): the caption of command 217 and the
   // library of the next calls; a running server keeps running.
   void setServerKind(uint8_t kind);
-  ServerCommands* serverCommands() const { return server_; }
-  // Block transfer and controller commands; null until set-up has read the settings.
-  LinkCommands* linkCommands() const { return linkCommands_; }
-  const QFont& editorFont() const override { return editorFont_; }
-  QWidget* frameWidget() override { return this; }
-  Host& host() override { return *this; }
-  const QFont& statusFont() const { return statusFont_; }
-  QTimer& timeBaseTimer() { return timer1_; }
-  QTimer& engineTimer() { return timer2_; }
 
+  // The frame-level targets, from set-up on (null before).
+  ServerCommands* serverCommands() const { return server_; }
+  // Block transfer and controller commands.
+  LinkCommands* linkCommands() const { return linkCommands_; }
+  EditorCommands& editorCommands() { return *editors_; }
   // Status windows: their frame-level commands, the settings file their cells
   // keep their keys in, the status font chosen with 406.
   StatusCommands& statusCommands() { return *statusCommands_; }
+
+  // main_window_settings.cpp
   ProfileFile& profile() { return profile_; }
+  const QFont& editorFont() const override { return editorFont_; }
+  const QFont& statusFont() const { return statusFont_; }
   void setStatusFont(const QFont& font);
 
  public Q_SLOTS:
-  // Timer 1 and timer 2.
+  // main_window.cpp: timer 1 and timer 2.
   void onTimeBaseTick();
   void onEngineTick();
 
@@ -117,19 +135,20 @@ class MainWindow : public QMainWindow, public Host, public EditorFrame {
   void editorFontChanged(const QFont& font);
 
  protected:
+  // main_window_settings.cpp
   void closeEvent(QCloseEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
-  // Host
+  // main_window_host.cpp
   int MessageBox(std::string_view text, std::string_view caption, unsigned style) override;
   int StatementErrorBox(std::string_view text, std::string_view caption) override;
   void Beep() override;
   void SetWaitCursor(bool on) override;
   void StateChanged() override;
   bool ChooseProgramFile(std::string& path) override;
+  // Step-by-step window (ui/step/step_commands)
   void StepModeChanged(bool on) override;
-
   // Block editors (ui/blocks/editor_commands.h)
   std::vector<EditorText> EditorTexts() override;
   int EditorCount() override;
@@ -137,35 +156,45 @@ class MainWindow : public QMainWindow, public Host, public EditorFrame {
   void SetEditorText(const std::string& fileName, const std::string& text) override;
   void ShowStatementLine(char blockType, int blockNumber, int line) override;
 
- public:
-  EditorCommands& editorCommands() { return *editors_; }
-
  private:
-  void createMenus();
-  void updateWindowMenu();
+  // main_window.cpp
+  void createFrame();
+  void createTimers();
+  bool startTimers();
+  bool createSystemTimer(QTimer& timer, const char* caption);
   // Starts the two timers when a tick has work (Simulation::NeedsTicks) and
   // stops them when none has: an idle program wakes nobody.
   void updateTickTimers();
+  void showAbout();
+  void centreOnShownFrame(QDialog& dialog);
+
+  // main_window_commands.cpp
+  void createMenus();
+  void createCommandTargets();
+  std::unique_ptr<StatusCommands> createStatusCommands();
+  std::unique_ptr<LinkCommands> createLinkCommands();
+  void updateWindowMenu();
   bool handleOwnCommand(int number);
   std::optional<CommandState> ownCommandState(int number) const;
-  bool createSystemTimer(QTimer& timer, const char* caption);
-  void readSettings();
-  void attachControllerLink();
-  void prepareDefaultRack();
-  bool writeSettings();
-  bool closeAll();
   void chooseFonts();
   void toggleAutoSyntax();
   void toggleAutoMinimize();
   void arrangeIcons();
-  void showAbout();
-  void centreOnShownFrame(QDialog& dialog);
+
+  // main_window_settings.cpp
+  void readSettings();
+  void prepareDefaultRack();
+  void placeAtSettings();
+  bool writeSettings();
+  bool closeAll();
+  void notePlace();
+
+  // main_window_host.cpp
   // The rack window follows the simulation's rack.
   void followRack();
   void openRack();
   void closeRack();
   void rackClosedByUser();
-  void notePlace();
 
   Services& services_;
   MainWindowOptions options_;
@@ -185,9 +214,6 @@ class MainWindow : public QMainWindow, public Host, public EditorFrame {
   QHash<int, QAction*> actions_;
   QList<QAction*> editKeyActions_;  // the Edición items with a key, added to each editor
   std::vector<std::unique_ptr<CommandTarget>> targets_;
-  StatusCommands* statusCommands_ = nullptr;  // one of targets_
-  EditorCommands* editors_ = nullptr;  // owned by targets_
-  ServerCommands* server_ = nullptr;  // one of targets_
   QPointer<RackWindow> rack_;
   QPointer<QDialog> about_;  // while the about box is shown
   QRect normalPlace_;        // frame position and inner size when last neither
@@ -195,10 +221,14 @@ class MainWindow : public QMainWindow, public Host, public EditorFrame {
   QString presetProgram_;
   bool rackPlaceStored_ = true;  // the settings held a place for the rack
   bool shutDown_ = false;
-  // Frame-level targets the Host calls and the rack reach (owned by targets_).
+  // The frame-level targets the Host, the rack and the close sequence reach
+  // (all owned by targets_, made by createCommandTargets()).
+  EditorCommands* editors_ = nullptr;
   StepCommands* stepCommands_ = nullptr;
   ModuleCommands* moduleCommands_ = nullptr;
-  LinkCommands* linkCommands_ = nullptr;  // one of targets_, from set-up on
+  StatusCommands* statusCommands_ = nullptr;
+  ServerCommands* server_ = nullptr;
+  LinkCommands* linkCommands_ = nullptr;
 };
 
 }  // namespace orvex

@@ -355,6 +355,11 @@ class MainWindowTest : public QObject {
     QCOMPARE(second.services.boxes[0].caption, QStringLiteral("ZIZIZEZU"));
     QVERIFY(second.services.dialogs.isEmpty());  // no about box: the program ends
     QVERIFY(!second.window->timeBaseTimer().isActive());
+    // Nothing was read, so closing writes nothing over the user's settings.
+    const std::string before = second.savedProfile().Text();
+    second.window->close();
+    QCOMPARE(second.savedProfile().Text(), before);
+    QCOMPARE(ReadSettings(second.savedProfile()).width, 1100);
   }
 
   void autoSyntaxWarnsOnlyWhileTheRackIsOpen() {
