@@ -26,7 +26,7 @@ MainWindow::MainWindow(Services& services, MainWindowOptions options, QWidget* p
     : QMainWindow(parent),
       services_(services),
       options_(std::move(options)),
-      simulation_(*this),
+      simulation_(host_),
       settingsPath_(options_.settingsPath.empty() ? DefaultSettingsPath() : options_.settingsPath),
       presetProgram_(options_.programPath) {
   createFrame();

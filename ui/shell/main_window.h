@@ -1,8 +1,8 @@
 // The main window: the MDI frame whose menu carries every command of the
 // program, the owner of the two 50 ms timers that drive the simulation, of the
 // settings read at set-up and written at shutdown, of the fonts and of the child
-// windows. It is the Simulation's Host, and it keeps the rack window in step with
-// the simulation's rack.
+// windows. It answers the Simulation's Host calls (through FrameHost), and it
+// keeps the rack window in step with the simulation's rack.
 //
 // The declarations are grouped under the file that implements them:
 //   main_window.cpp           construction and set-up, in the order they run; the timers
@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "ui/blocks/editor_frame.h"
+#include "ui/shell/frame_host.h"
 #include "platform/host.h"
 #include "simulation/simulation.h"
 #include "ui/platform/command_target.h"
@@ -62,7 +63,7 @@ struct MainWindowOptions {
 QFont FontFromDescription(const FontDescription& description);
 FontDescription DescriptionFromFont(const QFont& font);
 
-class MainWindow : public QMainWindow, public Host, public EditorFrame {
+class MainWindow : public QMainWindow, public EditorFrame {
   Q_OBJECT
 
  public:
@@ -85,7 +86,7 @@ class MainWindow : public QMainWindow, public Host, public EditorFrame {
   Simulation& simulation() override { return simulation_; }
   Settings& settings() { return settings_; }
   QWidget* frameWidget() override { return this; }
-  Host& host() override { return *this; }
+  Host& host() override { return host_; }
   QTimer& timeBaseTimer() { return timer1_; }
   QTimer& engineTimer() { return timer2_; }
 
@@ -140,21 +141,22 @@ class MainWindow : public QMainWindow, public Host, public EditorFrame {
   void moveEvent(QMoveEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
-  // main_window_host.cpp
-  int MessageBox(std::string_view text, std::string_view caption, unsigned style) override;
-  int StatementErrorBox(std::string_view text, std::string_view caption) override;
-  void Beep() override;
-  void SetWaitCursor(bool on) override;
-  void StateChanged() override;
-  bool ChooseProgramFile(std::string& path) override;
+  // main_window_host.cpp: what FrameHost hands on, for it alone
+  friend class FrameHost;
+  int MessageBox(std::string_view text, std::string_view caption, unsigned style);
+  int StatementErrorBox(std::string_view text, std::string_view caption);
+  void Beep();
+  void SetWaitCursor(bool on);
+  void StateChanged();
+  bool ChooseProgramFile(std::string& path);
   // Step-by-step window (ui/step/step_commands)
-  void StepModeChanged(bool on) override;
+  void StepModeChanged(bool on);
   // Block editors (ui/blocks/editor_commands.h)
-  std::vector<EditorText> EditorTexts() override;
-  int EditorCount() override;
-  void MinimizeEditors() override;
-  void SetEditorText(const std::string& fileName, const std::string& text) override;
-  void ShowStatementLine(char blockType, int blockNumber, int line) override;
+  std::vector<EditorText> EditorTexts();
+  int EditorCount();
+  void MinimizeEditors();
+  void SetEditorText(const std::string& fileName, const std::string& text);
+  void ShowStatementLine(char blockType, int blockNumber, int line);
 
  private:
   // main_window.cpp
@@ -198,6 +200,7 @@ class MainWindow : public QMainWindow, public Host, public EditorFrame {
 
   Services& services_;
   MainWindowOptions options_;
+  FrameHost host_{*this};  // before the simulation, which calls it
   Simulation simulation_;
   Settings settings_;
   ProfileFile profile_;

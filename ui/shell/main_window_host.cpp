@@ -1,7 +1,6 @@
-// The Simulation's Host: the boxes and cursor it asks for, and the child windows
-// it opens, refreshes and closes (the rack here; the step-by-step window, the
-// status windows, the item server and the editors through their frame-level
-// command targets).
+// What the Simulation's Host calls come to (FrameHost hands them on): the boxes
+// and cursor, the program choice, the step-by-step window and the editors; and
+// the rack window following the simulation's rack.
 #include <QDir>
 #include <QFile>
 #include <QMdiArea>
