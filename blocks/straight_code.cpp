@@ -6,13 +6,21 @@ namespace orvex {
 
 namespace {
 
-bool HasNoTokens(const Code& c) { return c.area == Area::Absent && !c.hasAddress; }
-bool HasBothTokens(const Code& c) { return c.area != Area::Absent && c.hasAddress; }
-
-// A count operand (SLW 3, I 20): one token, a whole number in 0..last.
-bool CountInRange(const Code& c, int last) {
-  return !c.hasAddress && !c.wholeError && c.whole >= 0 && c.whole <= last;
-}
+// Each statement's straight operation and its argument, from the statement table.
+struct StraightOf {
+  StraightKind kind;
+  uint8_t arg;
+};
+constexpr StraightOf kStraightOf[] = {
+    {StraightKind::Plain, 0},  // None
+    {StraightKind::Plain, 0},  // Unknown
+#define ORVEX_STATEMENT(id, text, family, rule, straight, arg, mc5, meaning) \
+  {StraightKind::straight, static_cast<uint8_t>(arg)},
+#include "blocks/statements.def"
+#undef ORVEX_STATEMENT
+    {StraightKind::Plain, 0},  // Formal
+};
+static_assert(std::size(kStraightOf) == std::size(kRuleOf));
 
 StraightCode Form(StraightKind kind, uint16_t operand = 0, uint8_t flags = 0) {
   StraightCode s;
@@ -29,40 +37,26 @@ uint16_t DirectOffset(const Code& c, int byte) {
 
 bool DirectMemory(const Code& c) { return (c.direct & Code::kDirectMemory) != 0; }
 
-StraightCode BitForm(const Code& c) {
+// A query or an output of a direct bit. An output's effects become masks: the
+// bit is cleared (=, or R with an Rlo of 1), then set (= and S with an Rlo of 1).
+StraightCode BitForm(const Code& c, StraightOf of) {
   if (!DirectMemory(c)) return {};
-  StraightCode s = Form(StraightKind::Plain, DirectOffset(c, c.byteNumber));
-  switch (c.op) {
-    case Op::U:
-    case Op::UN:
-    case Op::O:
-    case Op::ON:
-      s.kind = c.op == Op::U || c.op == Op::UN ? StraightKind::QueryAnd : StraightKind::QueryOr;
-      s.bit = static_cast<uint8_t>(c.bitNumber);
-      s.flags = c.op == Op::UN || c.op == Op::ON ? 1 : 0;
-      return s;
-    case Op::Assign:
-    case Op::S:
-    case Op::R: {
-      // = writes the Rlo into the bit, S sets it and R clears it when the Rlo
-      // is 1: as masks, the bit is cleared (=, or R with an Rlo of 1), then set
-      // (= and S with an Rlo of 1).
-      const auto mask = static_cast<uint8_t>(1u << c.bitNumber);
-      s.kind = StraightKind::Output;
-      s.bit = c.op == Op::R ? 0 : mask;
-      s.flags = c.op == Op::Assign ? mask : 0;
-      s.clearMask = c.op == Op::R ? mask : 0;
-      return s;
-    }
-    default:
-      return {};
+  StraightCode s = Form(of.kind, DirectOffset(c, c.byteNumber));
+  if (of.kind != StraightKind::Output) {
+    s.bit = static_cast<uint8_t>(c.bitNumber);
+    s.flags = of.arg;  // 1 for UN and ON
+    return s;
   }
+  const auto mask = static_cast<uint8_t>(1u << c.bitNumber);
+  s.bit = (of.arg & kSetsOnOne) ? mask : 0;
+  s.flags = (of.arg & kClearsAlways) ? mask : 0;
+  s.clearMask = (of.arg & kClearsOnOne) ? mask : 0;
+  return s;
 }
 
 // L and T of a direct byte or word, a load constant, or a data word in the
 // range of its area (the open block's size is checked when the line runs).
-StraightCode LoadTransferForm(const Code& c) {
-  const bool load = c.op == Op::L;
+StraightCode LoadTransferForm(const Code& c, bool load) {
   if (DirectMemory(c))
     return Form(load ? StraightKind::Load : StraightKind::Transfer, DirectOffset(c, c.whole),
                 (c.direct & Code::kDirectWord) ? StraightCode::kWord : 0);
@@ -78,87 +72,37 @@ StraightCode LoadTransferForm(const Code& c) {
 }  // namespace
 
 StraightCode StraightFormOf(const Code& c) {
-  switch (FamilyOf(c.op)) {
-    case Family::BitLogic:
-      if (c.op == Op::OpenAnd || c.op == Op::OpenOr || c.op == Op::Close ||
-          (c.op == Op::O && HasNoTokens(c))) {
-        if (!HasNoTokens(c)) return {};
-        return Form(c.op == Op::OpenAnd  ? StraightKind::OpenAnd
-                    : c.op == Op::OpenOr ? StraightKind::OpenOr
-                    : c.op == Op::Close  ? StraightKind::Close
-                                         : StraightKind::OrGroup);
-      }
-      return BitForm(c);
-    case Family::Load:
-    case Family::Transfer:
-      return LoadTransferForm(c);
-    case Family::Word:
-      break;
-    case Family::Check:
-      if (c.op == Op::NOP && (HasNoTokens(c) || CountInRange(c, 1))) return Form(StraightKind::Nothing);
-      if (c.op == Op::BLD && c.area != Area::Absent && !c.hasAddress && !c.wholeError &&
-          (c.whole == 130 || c.whole == 131 || c.whole == 255))
-        return Form(StraightKind::Nothing);
-      if (c.op == Op::SegmentEnd && HasNoTokens(c)) return Form(StraightKind::Nothing);
+  const StraightOf of = kStraightOf[static_cast<size_t>(c.op)];
+  switch (of.kind) {
+    case StraightKind::Plain:
+      // Timers and counters, jumps, calls and block ends, B (which arms the
+      // indirect substitution), unknown mnemonics and operands the interpreter
+      // resolves against the current call.
       return {};
-    default:
-      // Timers and counters, jumps, calls and block ends, unknown mnemonics and
-      // operands the interpreter resolves against the current call: the plain
-      // path.
-      return {};
-  }
-  // The word family without B, which arms the indirect substitution.
-  const auto counted = [&](StraightKind kind, int last) {
-    return CountInRange(c, last) ? Form(kind, static_cast<uint16_t>(c.whole)) : StraightCode{};
-  };
-  const auto bare = [&](StraightKind kind, uint8_t flags = 0) {
-    return HasNoTokens(c) ? Form(kind, 0, flags) : StraightCode{};
-  };
-  switch (c.op) {
-    case Op::AddF:
-      return bare(StraightKind::AddF);
-    case Op::SubF:
-      return bare(StraightKind::SubF);
-    case Op::EqF:
-      return bare(StraightKind::Compare, static_cast<uint8_t>(kEqual));
-    case Op::NeF:
-      return bare(StraightKind::Compare, static_cast<uint8_t>(kBelow | kAbove));
-    case Op::GtF:
-      return bare(StraightKind::Compare, static_cast<uint8_t>(kAbove));
-    case Op::GeF:
-      return bare(StraightKind::Compare, static_cast<uint8_t>(kAbove | kEqual));
-    case Op::LtF:
-      return bare(StraightKind::Compare, static_cast<uint8_t>(kBelow));
-    case Op::LeF:
-      return bare(StraightKind::Compare, static_cast<uint8_t>(kBelow | kEqual));
-    case Op::UW:
-      return bare(StraightKind::WordLogic, static_cast<uint8_t>(kCommonBits));
-    case Op::OW:
-      return bare(StraightKind::WordLogic, static_cast<uint8_t>(kCommonBits | kDifferingBits));
-    case Op::XOW:
-      return bare(StraightKind::WordLogic, static_cast<uint8_t>(kDifferingBits));
-    case Op::KEW:
-      return bare(StraightKind::KEW);
-    case Op::KZW:
-      return bare(StraightKind::KZW);
-    case Op::TAK:
-      return bare(StraightKind::TAK);
-    case Op::SLW:
-      return counted(StraightKind::SLW, 15);
-    case Op::SRW:
-      return counted(StraightKind::SRW, 15);
-    case Op::D:
-      return counted(StraightKind::D, 255);
-    case Op::I:
-      return counted(StraightKind::I, 255);
-    case Op::ADD: {
+    case StraightKind::QueryOr:
+      // O alone closes an AND group.
+      if (RuleOf(c.op) == OperandRule::BitOrBare && HasNoTokens(c)) return Form(StraightKind::OrGroup);
+      return BitForm(c, of);
+    case StraightKind::QueryAnd:
+    case StraightKind::Output:
+      return BitForm(c, of);
+    case StraightKind::Load:
+    case StraightKind::Transfer:
+      return LoadTransferForm(c, of.kind == StraightKind::Load);
+    case StraightKind::ADD: {
       if (!HasBothTokens(c) || (c.area != Area::BF && c.area != Area::KF) || c.wholeError) return {};
       const int addend = c.area == Area::BF ? static_cast<int8_t>(static_cast<uint8_t>(c.whole)) : c.whole;
       return Form(StraightKind::ADD, static_cast<uint16_t>(addend));
     }
     default:
-      return {};
+      break;
   }
+  // The others take no operand (a comparison's outcomes or a combination's
+  // parts are the argument) or a count.
+  if (!OperandFitsRule(c)) return {};
+  const OperandRule rule = RuleOf(c.op);
+  const bool counted = rule == OperandRule::Count15 || rule == OperandRule::Count255;
+  return Form(of.kind, counted ? static_cast<uint16_t>(c.whole) : 0, of.arg);
 }
 
 namespace {

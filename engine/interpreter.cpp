@@ -60,7 +60,7 @@ inline void Dispatch(PassContext& e, const Code& c) {
       return Fail(e.mem, kErrSyntax);
     case Op::Formal:
       return ExecFormal(e, c);
-#define ORVEX_STATEMENT(id, text, family) ORVEX_CASE_##family(id)
+#define ORVEX_STATEMENT(id, text, family, rule, straight, arg, mc5, meaning) ORVEX_CASE_##family(id)
 #include "blocks/statements.def"
 #undef ORVEX_STATEMENT
     default:
