@@ -102,6 +102,13 @@ inline StraightKind Opaque(StraightKind& kind) {
 //
 // A run ends before a line out of runs, whose form is Plain: when the limit is
 // the whole run (kToRunEnd), the loop needs no count of its own and stops there.
+//
+// The two builds differ only in the options of their own source files (see
+// CMakeLists.txt), so they stay distinct only while each file compiles the body
+// into its own function: hence always_inline. Were the compiler to leave
+// RunLines out of line, both files would emit the same inline function as a
+// weak symbol, the linker would keep one of the two, and Run and RunLong would
+// both call it, built with a jump table or without, whichever came first.
 template <bool kToRunEnd>
 [[gnu::always_inline]] inline int RunLines(PlcMemory& m, const StraightCode* lines, int limit) {
   if (PendingOnPending(m.nestingStack)) [[unlikely]]
