@@ -5,20 +5,8 @@
 namespace orvex {
 
 std::string BlockTypeName(char typeLetter) {
-  switch (typeLetter) {
-    case 'O':
-      return "OB";
-    case 'P':
-      return "PB";
-    case 'F':
-      return "FB";
-    case 'S':
-      return "SB";
-    case 'D':
-      return "DB";
-    default:
-      return {};
-  }
+  const BlockTypeInfo* t = BlockTypeOfLetter(typeLetter);
+  return t ? std::string(t->name) : std::string();
 }
 
 BlockRecord::BlockRecord(char type, int16_t number, std::vector<StatementLine> lines)
@@ -44,18 +32,8 @@ void BlockRecord::SetBreakpoint(int n, bool flag) {
 }
 
 int BlockDirectory::ColumnOf(char typeLetter) {
-  switch (typeLetter) {
-    case 'O':
-      return 0;
-    case 'P':
-      return 1;
-    case 'F':
-      return 2;
-    case 'D':
-      return 3;
-    default:
-      return -1;
-  }
+  const BlockTypeInfo* t = BlockTypeOfLetter(typeLetter);
+  return t ? t->directoryColumn : -1;
 }
 
 void BlockDirectory::Clear() {
@@ -76,20 +54,8 @@ void BlockDirectory::Add(char typeLetter, int16_t number) {
 BlockStore::BlockStore() { directory_.Clear(); }
 
 int BlockStore::Slot(char type) {
-  switch (type) {
-    case 'O':
-      return 0;
-    case 'P':
-      return 1;
-    case 'F':
-      return 2;
-    case 'S':
-      return 3;
-    case 'D':
-      return 4;
-    default:
-      return -1;
-  }
+  const BlockTypeInfo* t = BlockTypeOfLetter(type);
+  return t ? static_cast<int>(t->type) : -1;
 }
 
 const BlockRecord& BlockStore::Register(std::unique_ptr<BlockRecord> record) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "blocks/block_type.h"
 #include "blocks/code.h"
 #include "blocks/label_table.h"
 #include "blocks/parameters.h"
@@ -80,7 +81,7 @@ struct DirectoryColumn {
 
 // Four columns, OB, PB, FB and DB; sequence blocks are never listed.
 struct BlockDirectory {
-  std::array<DirectoryColumn, 4> columns{};
+  std::array<DirectoryColumn, kDirectoryColumns> columns{};
 
   static int ColumnOf(char typeLetter);  // -1 for S and unknown letters
   void Clear();
@@ -110,7 +111,7 @@ class BlockStore {
   std::vector<std::unique_ptr<BlockRecord>> blocks_;
   std::vector<std::unique_ptr<BlockRecord>> retired_;
   // Constant-time lookup for calls: [type slot][number & 0xFF].
-  std::array<std::array<BlockRecord*, 256>, 5> index_{};
+  std::array<std::array<BlockRecord*, 256>, kBlockTypeCount> index_{};
   BlockDirectory directory_;
 };
 

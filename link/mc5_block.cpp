@@ -8,27 +8,15 @@
 namespace orvex {
 
 uint8_t Mc5TypeCode(char typeLetter) {
-  switch (typeLetter) {
-    case 'O': return kMc5TypeOB;
-    case 'P': return kMc5TypePB;
-    case 'F': return kMc5TypeFB;
-    case 'D': return kMc5TypeDB;
-    case 'S': return kMc5TypeSB;
-    default: return 0;
-  }
+  const BlockTypeInfo* t = BlockTypeOfLetter(typeLetter);
+  return t ? t->mc5Code : 0;
 }
 
 char Mc5TypeLetter(uint8_t typeCode) {
-  switch (typeCode & 0x3F) {
-    case kMc5TypeOB: return 'O';
-    case kMc5TypePB: return 'P';
-    case kMc5TypeFB: return 'F';
-    case kMc5TypeDB: return 'D';
-    case kMc5TypeSB: return 'S';
-    default: return '\0';
-  }
+  for (const BlockTypeInfo& t : kBlockTypes)
+    if (t.mc5Code == (typeCode & 0x3F)) return t.letter;
+  return '\0';
 }
-
 std::array<uint8_t, kBlockHeaderBytes> EncodeHeader(const BlockHeader& h) {
   return {0x70, 0x70, h.type, h.number, h.pgId, 0, 0, 0,
           static_cast<uint8_t>(h.lengthWords >> 8), static_cast<uint8_t>(h.lengthWords)};
