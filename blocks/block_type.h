@@ -40,7 +40,8 @@ constexpr const BlockTypeInfo& InfoOf(BlockType type) { return kBlockTypes[stati
 inline constexpr std::array<int8_t, 128> kTypeOfLetter = [] {
   std::array<int8_t, 128> types{};
   types.fill(-1);
-  for (const BlockTypeInfo& t : kBlockTypes) types[static_cast<size_t>(t.letter)] = static_cast<int8_t>(t.type);
+  for (const BlockTypeInfo& t : kBlockTypes)
+    types[static_cast<size_t>(t.letter)] = static_cast<int8_t>(t.type);
   return types;
 }();
 

@@ -102,7 +102,7 @@ constexpr bool InFamily(Op op) {
 
 Op OpFromMnemonic(std::string_view mnemonic);
 const char* MnemonicOf(Op op);  // "" for None and Unknown
-// The operand classes of the statement's rows in the instruction table, apart
+// The operand classes of the statement's rows in the instruction table, separated
 // by blanks ("ab dd oo cc"); "" for None, Unknown and Formal.
 std::string_view Mc5ClassesOf(Op op);
 

@@ -42,7 +42,8 @@ NewBlockDialog::NewBlockDialog(Services& services, const QString& programName, Q
   types_ = new QButtonGroup(this);
   for (int i = 0; i < kDirectoryColumns; ++i) {
     const std::string_view name = BlockTypeOfColumn(i)->name;
-    auto* button = new QRadioButton(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())), typeBox);
+    const QString text = QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+    auto* button = new QRadioButton(text, typeBox);
     button->setObjectName(QString::number(104 + i));
     types_->addButton(button, i);
     typeRow->addWidget(button);
