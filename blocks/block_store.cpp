@@ -18,17 +18,13 @@ BlockRecord::BlockRecord(char type, int16_t number, std::vector<StatementLine> l
   code_.reserve(lines_.size());
   for (const StatementLine& line : lines_) code_.push_back(DecodeLine(line, labels_));
   ApplyParameters(parameters_, lines_, code_);
-  // After the parameters: a formal operand has no straight form.
-  straight_.reserve(code_.size());
-  for (const Code& code : code_) straight_.push_back(StraightFormOf(code));
-  CountStraightRuns(code_, straight_);
 }
 
 void BlockRecord::SetBreakpoint(int n, bool flag) {
   if (n < 1 || n > LineCount()) return;
   code_[static_cast<size_t>(n - 1)].breakpoint = flag;
   // A line with a breakpoint stops the run of straight lines it stood in.
-  RecountStraightRuns(code_, straight_, static_cast<size_t>(n - 1));
+  if (derived_) derived_->BreakpointChanged(code_, static_cast<size_t>(n - 1));
 }
 
 int BlockDirectory::ColumnOf(char typeLetter) {
@@ -53,10 +49,7 @@ void BlockDirectory::Add(char typeLetter, int16_t number) {
 
 BlockStore::BlockStore() { directory_.Clear(); }
 
-int BlockStore::Slot(char type) {
-  const BlockTypeInfo* t = BlockTypeOfLetter(type);
-  return t ? static_cast<int>(t->type) : -1;
-}
+int BlockStore::Slot(char type) { return TypeIndexOfLetter(type); }
 
 const BlockRecord& BlockStore::Register(std::unique_ptr<BlockRecord> record) {
   const char type = record->Type();

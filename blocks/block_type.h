@@ -31,6 +31,12 @@ inline constexpr BlockTypeInfo kBlockTypes[] = {
     {BlockType::DB, 'D', "DB", 3, 0x01},
 };
 inline constexpr int kBlockTypeCount = static_cast<int>(std::size(kBlockTypes));
+constexpr bool InTypeOrder() {
+  for (int i = 0; i < kBlockTypeCount; ++i)
+    if (static_cast<int>(kBlockTypes[i].type) != i) return false;
+  return true;
+}
+static_assert(InTypeOrder(), "kBlockTypes lists the types in the order of BlockType");
 inline constexpr int kDirectoryColumns = 4;
 
 constexpr const BlockTypeInfo& InfoOf(BlockType type) { return kBlockTypes[static_cast<int>(type)]; }
@@ -45,10 +51,14 @@ inline constexpr std::array<int8_t, 128> kTypeOfLetter = [] {
   return types;
 }();
 
+// The index of a letter's type in kBlockTypes, -1 for a letter that names none.
+constexpr int TypeIndexOfLetter(char letter) {
+  const auto code = static_cast<unsigned char>(letter);
+  return code < kTypeOfLetter.size() ? kTypeOfLetter[code] : -1;
+}
 // The type of a letter; null for a letter that names none.
 constexpr const BlockTypeInfo* BlockTypeOfLetter(char letter) {
-  const auto code = static_cast<unsigned char>(letter);
-  const int type = code < kTypeOfLetter.size() ? kTypeOfLetter[code] : -1;
+  const int type = TypeIndexOfLetter(letter);
   return type < 0 ? nullptr : &kBlockTypes[type];
 }
 // The type listed in a column of the directory; null for a column out of range.

@@ -7,7 +7,7 @@
 namespace orvex {
 
 // The operands these statements accept are their rules in blocks/statements.def,
-// which the fast path checks the same way (blocks/straight_code.cpp).
+// which the fast path checks the same way (engine/straight_code.cpp).
 
 // NOP, NOP 0 or NOP 1; anything else is a syntax error.
 inline void ExecNOP(PassContext& e, const Code& c) {

@@ -1,4 +1,4 @@
-// The execution loop's fast path: a run of straight lines (blocks/straight_code.h)
+// The execution loop's fast path: a run of straight lines (engine/straight_code.h)
 // executed with the registers, the condition codes and the bracket stack in
 // locals, written back to PlcMemory when the run ends. The lines of a run cannot
 // jump, fail, arm the indirect substitution, or change step mode, halt or the
@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "blocks/straight_code.h"
+#include "engine/straight_code.h"
 #include "memory/plc_memory.h"
 
 namespace orvex {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "blocks/straight_code.h"
+#include "engine/straight_code.h"
 #include "support/program.h"
 
 namespace orvex {
@@ -185,15 +185,15 @@ TEST(StraightRuns, StopAtTheBudgetBeyondTheLongestCountedRun) {
 TEST(StraightRuns, FollowBreakpointChanges) {
   test::Machine m;
   m.Main("L KF 1\nL KF 2\nL KF 3\nL KF 4\nL KF 5\nBE");
-  ASSERT_EQ(m.store.Find('O', 1)->StraightLines()[0].run, 5);
+  ASSERT_EQ(StraightLinesOf(*m.store.Find('O', 1))[0].run, 5);
   m.store.SetBreakpoint('O', 1, 4, true);
-  EXPECT_EQ(m.store.Find('O', 1)->StraightLines()[0].run, 3);
+  EXPECT_EQ(StraightLinesOf(*m.store.Find('O', 1))[0].run, 3);
   m.Cycle();
   EXPECT_EQ(m.mem.stepMode, 1);
   EXPECT_EQ(m.mem.resumeLine, 4);
   EXPECT_EQ(m.mem.accu1, 3);
   m.store.SetBreakpoint('O', 1, 4, false);
-  EXPECT_EQ(m.store.Find('O', 1)->StraightLines()[0].run, 5);
+  EXPECT_EQ(StraightLinesOf(*m.store.Find('O', 1))[0].run, 5);
   m.mem.stepHalt = false;
   m.mem.runRequested = true;
   m.Cycle();
@@ -263,7 +263,7 @@ TEST(StraightForms, FollowTheStatementTable) {
   for (const Row& row : rows) {
     test::Machine m;
     m.Main(std::string(row.line) + "\nBE");
-    const StraightCode& s = m.store.Find('O', 1)->StraightLines()[0];
+    const StraightCode& s = StraightLinesOf(*m.store.Find('O', 1))[0];
     EXPECT_EQ(s.kind, row.kind) << row.line;
     if (row.kind == K::Plain) continue;
     EXPECT_EQ(s.operand, row.operand) << row.line;

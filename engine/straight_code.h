@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "blocks/block_store.h"
 #include "blocks/code.h"
 
 namespace orvex {
@@ -75,5 +76,29 @@ void CountStraightRuns(const std::vector<Code>& codes, std::vector<StraightCode>
 // that line and the ones before it in its run change.
 void RecountStraightRuns(const std::vector<Code>& codes, std::vector<StraightCode>& straight,
                          size_t index);
+
+// The straight forms of a block's lines, kept with the block (BlockRecord::
+// Attach) and recounted when a breakpoint changes. The only DerivedLines there
+// are.
+class StraightLines final : public DerivedLines {
+ public:
+  explicit StraightLines(const BlockRecord& block);
+  void BreakpointChanged(const std::vector<Code>& codes, size_t index) override;
+  const StraightCode* Data() const { return lines_.data(); }
+
+ private:
+  std::vector<StraightCode> lines_;
+  bool plainOnly_ = false;  // BlockRecord::DropDirectOperands
+};
+
+const StraightCode* AttachStraightLines(const BlockRecord& block);
+
+// The straight forms of the block's lines, in line order (line 1 first),
+// derived the first time the block runs; empty for a block without lines.
+inline const StraightCode* StraightLinesOf(const BlockRecord& block) {
+  if (const DerivedLines* derived = block.Derived()) [[likely]]
+    return static_cast<const StraightLines*>(derived)->Data();
+  return AttachStraightLines(block);
+}
 
 }  // namespace orvex

@@ -1,4 +1,4 @@
-#include "blocks/straight_code.h"
+#include "engine/straight_code.h"
 
 #include <algorithm>
 
@@ -140,6 +140,25 @@ void RecountStraightRuns(const std::vector<Code>& codes, std::vector<StraightCod
   straight[index].run = RunAt(codes, straight, index);
   KeepFormInRun(straight[index]);
   for (size_t i = index; i-- > 0 && Eligible(codes, straight, i);) straight[i].run = RunAt(codes, straight, i);
+}
+
+StraightLines::StraightLines(const BlockRecord& block) : plainOnly_(block.DirectOperandsDropped()) {
+  const std::vector<Code>& codes = block.Codes();
+  lines_.resize(codes.size());
+  if (plainOnly_) return;
+  for (size_t i = 0; i < codes.size(); ++i) lines_[i] = StraightFormOf(codes[i]);
+  CountStraightRuns(codes, lines_);
+}
+
+void StraightLines::BreakpointChanged(const std::vector<Code>& codes, size_t index) {
+  if (!plainOnly_) RecountStraightRuns(codes, lines_, index);
+}
+
+const StraightCode* AttachStraightLines(const BlockRecord& block) {
+  auto lines = std::make_unique<StraightLines>(block);
+  const StraightCode* data = lines->Data();
+  block.Attach(std::move(lines));
+  return data;
 }
 
 }  // namespace orvex
