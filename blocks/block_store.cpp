@@ -1,35 +1,12 @@
 #include "blocks/block_store.h"
 
-#include <iterator>
-
 #include "blocks/decode.h"
 
 namespace orvex {
 
-namespace {
-
-// The block types in the order of the store's slots, with their names and
-// their columns in the directory, which lists no SBs.
-struct BlockType {
-  char letter;
-  const char* name;
-  int column;
-};
-constexpr BlockType kBlockTypes[] = {
-    {'O', "OB", 0}, {'P', "PB", 1}, {'F', "FB", 2}, {'S', "SB", -1}, {'D', "DB", 3}};
-
-// The type's index in kBlockTypes, its slot in the store; -1 for other letters.
-int TypeIndex(char letter) {
-  for (int i = 0; i < static_cast<int>(std::size(kBlockTypes)); ++i)
-    if (kBlockTypes[i].letter == letter) return i;
-  return -1;
-}
-
-}  // namespace
-
 std::string BlockTypeName(char typeLetter) {
-  const int i = TypeIndex(typeLetter);
-  return i < 0 ? std::string() : kBlockTypes[i].name;
+  const BlockTypeInfo* t = BlockTypeOfLetter(typeLetter);
+  return t ? std::string(t->name) : std::string();
 }
 
 BlockRecord::BlockRecord(char type, int16_t number, std::vector<StatementLine> lines)
@@ -41,22 +18,18 @@ BlockRecord::BlockRecord(char type, int16_t number, std::vector<StatementLine> l
   code_.reserve(lines_.size());
   for (const StatementLine& line : lines_) code_.push_back(DecodeLine(line, labels_));
   ApplyParameters(parameters_, lines_, code_);
-  // After the parameters: a formal operand has no straight form.
-  straight_.reserve(code_.size());
-  for (const Code& code : code_) straight_.push_back(StraightFormOf(code));
-  CountStraightRuns(code_, straight_);
 }
 
 void BlockRecord::SetBreakpoint(int n, bool flag) {
   if (n < 1 || n > LineCount()) return;
   code_[static_cast<size_t>(n - 1)].breakpoint = flag;
   // A line with a breakpoint stops the run of straight lines it stood in.
-  RecountStraightRuns(code_, straight_, static_cast<size_t>(n - 1));
+  if (derived_) derived_->BreakpointChanged(code_, static_cast<size_t>(n - 1));
 }
 
 int BlockDirectory::ColumnOf(char typeLetter) {
-  const int i = TypeIndex(typeLetter);
-  return i < 0 ? -1 : kBlockTypes[i].column;
+  const BlockTypeInfo* t = BlockTypeOfLetter(typeLetter);
+  return t ? t->directoryColumn : -1;
 }
 
 void BlockDirectory::Clear() {
@@ -76,7 +49,7 @@ void BlockDirectory::Add(char typeLetter, int16_t number) {
 
 BlockStore::BlockStore() { directory_.Clear(); }
 
-int BlockStore::Slot(char type) { return TypeIndex(type); }
+int BlockStore::Slot(char type) { return TypeIndexOfLetter(type); }
 
 const BlockRecord& BlockStore::Register(std::unique_ptr<BlockRecord> record) {
   const char type = record->Type();

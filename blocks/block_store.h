@@ -8,16 +8,26 @@
 #include <string>
 #include <vector>
 
+#include "blocks/block_type.h"
 #include "blocks/code.h"
 #include "blocks/label_table.h"
 #include "blocks/parameters.h"
 #include "blocks/statement_line.h"
-#include "blocks/straight_code.h"
 
 namespace orvex {
 
 // "OB", "PB", "FB", "SB" or "DB" for O, P, F, S, D; empty for other letters.
 std::string BlockTypeName(char typeLetter);
+
+// What a layer above derives from a block's decoded lines and keeps with the
+// block: the engine's straight forms (engine/straight_code.h). The block owns
+// it, drops it with its lines and tells it when a line's breakpoint changes.
+class DerivedLines {
+ public:
+  virtual ~DerivedLines() = default;
+  // Line `index` (0-based) of `codes` changed its breakpoint.
+  virtual void BreakpointChanged(const std::vector<Code>& codes, size_t index) = 0;
+};
 
 class BlockRecord {
  public:
@@ -29,9 +39,12 @@ class BlockRecord {
   // Line n, 1-based.
   const StatementLine& Line(int n) const { return lines_[static_cast<size_t>(n - 1)]; }
   const Code& LineCode(int n) const { return code_[static_cast<size_t>(n - 1)]; }
-  // The straight forms of the lines, in line order (line 1 first); empty for a
-  // block without lines.
-  const StraightCode* StraightLines() const { return straight_.data(); }
+  const std::vector<Code>& Codes() const { return code_; }
+  // The derived lines, attached by the layer that derives them when it first
+  // needs them; null before. Attaching to a const record is safe where running
+  // it is: only the thread that runs the block reads them.
+  DerivedLines* Derived() const { return derived_.get(); }
+  void Attach(std::unique_ptr<DerivedLines> derived) const { derived_ = std::move(derived); }
   const std::vector<StatementLine>& Lines() const { return lines_; }
 
   // Counts the lines labelled exactly `label` (with its colon): more than one sets
@@ -50,8 +63,10 @@ class BlockRecord {
   void DropDirectOperands() {
     for (Code& c : code_) c.direct = 0;
     // Nor does any line run straight on: the plain path runs every statement.
-    for (StraightCode& s : straight_) s = StraightCode{};
+    directDropped_ = true;
+    derived_.reset();
   }
+  bool DirectOperandsDropped() const { return directDropped_; }
 
   // The FB header and the calls with parameter lines (blocks/parameters.h).
   const BlockParameters& Parameters() const { return parameters_; }
@@ -63,7 +78,8 @@ class BlockRecord {
   BlockParameters parameters_;
   LabelTable labels_;
   std::vector<Code> code_;
-  std::vector<StraightCode> straight_;
+  bool directDropped_ = false;
+  mutable std::unique_ptr<DerivedLines> derived_;
 };
 
 struct DirectoryEntry {
@@ -80,7 +96,7 @@ struct DirectoryColumn {
 
 // Four columns, OB, PB, FB and DB; sequence blocks are never listed.
 struct BlockDirectory {
-  std::array<DirectoryColumn, 4> columns{};
+  std::array<DirectoryColumn, kDirectoryColumns> columns{};
 
   static int ColumnOf(char typeLetter);  // -1 for S and unknown letters
   void Clear();
@@ -110,7 +126,7 @@ class BlockStore {
   std::vector<std::unique_ptr<BlockRecord>> blocks_;
   std::vector<std::unique_ptr<BlockRecord>> retired_;
   // Constant-time lookup for calls: [type slot][number & 0xFF].
-  std::array<std::array<BlockRecord*, 256>, 5> index_{};
+  std::array<std::array<BlockRecord*, 256>, kBlockTypeCount> index_{};
   BlockDirectory directory_;
 };
 

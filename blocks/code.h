@@ -15,10 +15,26 @@ namespace orvex {
 
 enum class Family : uint8_t { None, BitLogic, Load, Transfer, Timer, Word, Flow, Misc };
 
+// The operand a statement takes (the Rule column of blocks/statements.def).
+enum class OperandRule : uint8_t {
+  None,          // Op::None, Unknown and Formal
+  Bare,          // no operand
+  Bit,           // a bit: E, A, M n.b, T n, Z n or a formal operand
+  BitOrBare,     // a bit, or none (O)
+  Value,         // a byte, word, data word, timer, counter or constant (L, T)
+  Count15,       // a count 0..15 alone (SLW 3)
+  Count255,      // a count 0..255 alone (I 20)
+  BareOrCount1,  // none, 0 or 1 (NOP)
+  Display,       // a display code alone: 130, 131 or 255 (BLD)
+  Number,        // a whole number alone (SPR)
+  Operand,       // an area and an address: timers, counters, blocks, ADD, B
+  Jump,          // a label, or for SPA and SPB a block to call
+};
+
 enum class Op : uint8_t {
   None,     // no mnemonic: the line does nothing
   Unknown,  // a mnemonic outside the statement set: error 1
-#define ORVEX_STATEMENT(id, text, family) id,
+#define ORVEX_STATEMENT(id, text, family, rule, straight, arg, mc5, meaning) id,
 #include "blocks/statements.def"
 #undef ORVEX_STATEMENT
   // A statement that needs the parameters of its FB call (blocks/parameters.h):
@@ -30,12 +46,29 @@ enum class Op : uint8_t {
 inline constexpr Family kFamilyOf[] = {
     Family::None,
     Family::None,
-#define ORVEX_STATEMENT(id, text, family) Family::family,
+#define ORVEX_STATEMENT(id, text, family, rule, straight, arg, mc5, meaning) Family::family,
 #include "blocks/statements.def"
 #undef ORVEX_STATEMENT
     Family::None,  // Formal
 };
 constexpr Family FamilyOf(Op op) { return kFamilyOf[static_cast<size_t>(op)]; }
+
+inline constexpr OperandRule kRuleOf[] = {
+    OperandRule::None,
+    OperandRule::None,
+#define ORVEX_STATEMENT(id, text, family, rule, straight, arg, mc5, meaning) OperandRule::rule,
+#include "blocks/statements.def"
+#undef ORVEX_STATEMENT
+    OperandRule::None,  // Formal
+};
+static_assert(std::size(kRuleOf) == std::size(kFamilyOf));
+constexpr OperandRule RuleOf(Op op) { return kRuleOf[static_cast<size_t>(op)]; }
+
+// The statements on a bit operand (U UN O ON = S R): decoding marks their bits
+// in range as direct, and on a formal operand they run on the actual bit.
+constexpr bool TakesBit(Op op) {
+  return RuleOf(op) == OperandRule::Bit || RuleOf(op) == OperandRule::BitOrBare;
+}
 
 // The first and last statement of a family, for the interpreter's range tests.
 constexpr Op FirstOf(Family f) {
@@ -69,6 +102,9 @@ constexpr bool InFamily(Op op) {
 
 Op OpFromMnemonic(std::string_view mnemonic);
 const char* MnemonicOf(Op op);  // "" for None and Unknown
+// The operand classes of the statement's rows in the instruction table, separated
+// by blanks ("ab dd oo cc"); "" for None, Unknown and Formal.
+std::string_view Mc5ClassesOf(Op op);
 
 struct Code {
   Op op = Op::None;
@@ -110,6 +146,40 @@ struct Code {
 // The fields are ordered so that a line's code is 20 bytes: the execution loop
 // walks an array of them.
 static_assert(sizeof(Code) == 20);
+
+// The operand tokens a line has: the area field, the address field, or both.
+constexpr bool HasBothTokens(const Code& c) { return c.area != Area::Absent && c.hasAddress; }
+constexpr bool HasNoTokens(const Code& c) { return c.area == Area::Absent && !c.hasAddress; }
+// Exactly one operand token, which stands in the area field.
+constexpr bool HasOneToken(const Code& c) { return c.area != Area::Absent && !c.hasAddress; }
+
+// A count operand (SLW 3, I 20): one token, a whole number in 0..last.
+constexpr bool CountInRange(const Code& c, int last) {
+  return !c.hasAddress && !c.wholeError && c.whole >= 0 && c.whole <= last;
+}
+
+// Whether the line's operand meets its statement's rule, for the rules a line
+// can be checked against alone (Bare, the counts, Display, Number); false for
+// the others, whose operands are checked when the statement runs.
+constexpr bool FitsRule(const Code& c, OperandRule rule) {
+  switch (rule) {
+    case OperandRule::Bare:
+      return HasNoTokens(c);
+    case OperandRule::Count15:
+      return CountInRange(c, 15);
+    case OperandRule::Count255:
+      return CountInRange(c, 255);
+    case OperandRule::BareOrCount1:
+      return HasNoTokens(c) || CountInRange(c, 1);
+    case OperandRule::Display:
+      return HasOneToken(c) && !c.wholeError && (c.whole == 130 || c.whole == 131 || c.whole == 255);
+    case OperandRule::Number:
+      return HasOneToken(c) && !c.wholeError;
+    default:
+      return false;
+  }
+}
+constexpr bool OperandFitsRule(const Code& c) { return FitsRule(c, RuleOf(c.op)); }
 
 // Op::Formal keeps the statement it runs as in byteNumber, which a call or a
 // formal operand does not use: SPA or SPB for a call, whose area and number are

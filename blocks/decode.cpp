@@ -18,7 +18,7 @@ struct Named {
 };
 
 constexpr Named kMnemonics[] = {
-#define ORVEX_STATEMENT(id, text, family) {text, static_cast<uint8_t>(Op::id)},
+#define ORVEX_STATEMENT(id, text, family, rule, straight, arg, mc5, meaning) {text, static_cast<uint8_t>(Op::id)},
 #include "blocks/statements.def"
 #undef ORVEX_STATEMENT
 };
@@ -26,36 +26,9 @@ constexpr Named kMnemonics[] = {
 // A jump names its label without the colon, in at most six characters.
 constexpr size_t kMaxLabelName = 6;
 
-bool IsLabelJump(Op op) {
-  switch (op) {
-    case Op::SPA:
-    case Op::SPB:
-    case Op::SPZ:
-    case Op::SPN:
-    case Op::SPP:
-    case Op::SPM:
-    case Op::SPO:
-      return true;
-    default:
-      return false;
-  }
-}
-
 // Bit operands of queries, =, S and R that are in range as written run without
 // checks but B's substitution.
 void MarkDirectBit(Code& code) {
-  switch (code.op) {
-    case Op::U:
-    case Op::UN:
-    case Op::O:
-    case Op::ON:
-    case Op::Assign:
-    case Op::S:
-    case Op::R:
-      break;
-    default:
-      return;
-  }
   const AreaInfo& info = InfoOf(code.area);
   if (info.access != Access::Bit || !code.hasAddress || code.bitError) return;
   if (code.bitNumber < 0 || code.bitNumber > 7 || !InRange(info, code.byteNumber)) return;
@@ -241,9 +214,21 @@ Op OpFromMnemonic(std::string_view mnemonic) {
 
 const char* MnemonicOf(Op op) {
   switch (op) {
-#define ORVEX_STATEMENT(id, text, family) \
-  case Op::id:                            \
+#define ORVEX_STATEMENT(id, text, family, rule, straight, arg, mc5, meaning) \
+  case Op::id:                                                              \
     return text;
+#include "blocks/statements.def"
+#undef ORVEX_STATEMENT
+    default:
+      return "";
+  }
+}
+
+std::string_view Mc5ClassesOf(Op op) {
+  switch (op) {
+#define ORVEX_STATEMENT(id, text, family, rule, straight, arg, mc5, meaning) \
+  case Op::id:                                                              \
+    return mc5;
 #include "blocks/statements.def"
 #undef ORVEX_STATEMENT
     default:
@@ -286,10 +271,11 @@ Code DecodeLine(const StatementLine& line, const LabelTable& labels) {
     code.bitError = kErrSyntax;
   }
 
-  MarkDirectBit(code);
-  if (code.op == Op::L || code.op == Op::T) MarkDirectByteOrWord(code);
+  const OperandRule rule = RuleOf(code.op);
+  if (TakesBit(code.op)) MarkDirectBit(code);
+  if (rule == OperandRule::Value) MarkDirectByteOrWord(code);
   if (code.op == Op::L && line.operandAddress) ResolveConstant(code, *line.operandAddress);
-  if (IsLabelJump(code.op) && code.area == Area::Label && line.operandAddress)
+  if (rule == OperandRule::Jump && code.area == Area::Label && line.operandAddress)
     ResolveJump(code, *line.operandAddress, labels);
   return code;
 }

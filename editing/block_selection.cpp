@@ -5,11 +5,12 @@
 #include <vector>
 
 #include "blocks/block_file.h"
+#include "blocks/block_type.h"
 #include "blocks/statement_line.h"
 
 namespace orvex {
 
-char ColumnTypeLetter(int column) { return "OPFD"[column & 3]; }
+char ColumnTypeLetter(int column) { return BlockTypeOfColumn(column & 3)->letter; }
 
 const DirectoryEntry* BlockSelection::Shown(int column, int row) const {
   const DirectoryColumn& c = directory_.columns[static_cast<size_t>(column)];

@@ -16,10 +16,6 @@ namespace orvex {
 
 struct PassContext;
 
-inline bool HasBothTokens(const Code& c) { return c.area != Area::Absent && c.hasAddress; }
-inline bool HasNoTokens(const Code& c) { return c.area == Area::Absent && !c.hasAddress; }
-// A statement with exactly one operand token (in the area field).
-inline bool HasOneToken(const Code& c) { return c.area != Area::Absent && !c.hasAddress; }
 
 inline void Fail(PlcMemory& m, uint8_t error) { m.errorCode = error; }
 

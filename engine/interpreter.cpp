@@ -59,7 +59,7 @@ inline void Dispatch(PassContext& e, const Code& c) {
       return Fail(e.mem, kErrSyntax);
     case Op::Formal:
       return ExecFormal(e, c);
-#define ORVEX_STATEMENT(id, text, family) ORVEX_CASE_##family(id)
+#define ORVEX_STATEMENT(id, text, family, rule, straight, arg, mc5, meaning) ORVEX_CASE_##family(id)
 #include "blocks/statements.def"
 #undef ORVEX_STATEMENT
     default:
@@ -160,7 +160,7 @@ void LeaveStepMode(PlcMemory& mem, Host& host) {
 constexpr int kShortestRun = 3;
 
 // The loop keeps the line and the current block's decoded lines in locals. A
-// run of straight lines (blocks/straight_code.h) goes through the fast path at
+// run of straight lines (engine/straight_code.h) goes through the fast path at
 // once, counted against the budget in bulk, when nothing that a statement of
 // the run cannot change asks for single statements: step mode, a halt, a
 // pending indirect substitution or an error. The plain path runs every other
@@ -176,7 +176,7 @@ void RunPass(PassContext& e, Host& host) {
   const BlockRecord* block = m.currentBlock;
   int count = block->LineCount();
   const Code* codes = count > 0 ? &block->LineCode(1) : nullptr;
-  const StraightCode* straight = block->StraightLines();
+  const StraightCode* straight = StraightLinesOf(*block);
   int line = m.currentLine;  // m.currentLine at the top of the loop
   for (;;) {
     // A line outside the block reads as kEmptyLine.
@@ -269,7 +269,7 @@ void RunPass(PassContext& e, Host& host) {
       block = m.currentBlock;
       count = block->LineCount();
       codes = count > 0 ? &block->LineCode(1) : nullptr;
-      straight = block->StraightLines();
+      straight = StraightLinesOf(*block);
     }
     line = m.currentLine;
   }

@@ -71,15 +71,8 @@ bool BlockCallFits(PassContext& e, const Code& k) {
 // rather than going back through the interpreter's dispatch, which stays a
 // single inlined switch in the execution loop.
 void RunOnActual(PassContext& e, const Code& k) {
+  if (TakesBit(k.op)) return bit::Run(e.mem, k);
   switch (k.op) {
-    case Op::U:
-    case Op::UN:
-    case Op::O:
-    case Op::ON:
-    case Op::Assign:
-    case Op::S:
-    case Op::R:
-      return bit::Run(e.mem, k);
     case Op::L:
       return word::RunLoad(e.mem, k);
     case Op::T:

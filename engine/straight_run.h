@@ -1,4 +1,4 @@
-// The execution loop's fast path: a run of straight lines (blocks/straight_code.h)
+// The execution loop's fast path: a run of straight lines (engine/straight_code.h)
 // executed with the registers, the condition codes and the bracket stack in
 // locals, written back to PlcMemory when the run ends. The lines of a run cannot
 // jump, fail, arm the indirect substitution, or change step mode, halt or the
@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "blocks/straight_code.h"
+#include "engine/straight_code.h"
 #include "memory/plc_memory.h"
 
 namespace orvex {
@@ -102,6 +102,13 @@ inline StraightKind Opaque(StraightKind& kind) {
 //
 // A run ends before a line out of runs, whose form is Plain: when the limit is
 // the whole run (kToRunEnd), the loop needs no count of its own and stops there.
+//
+// The two builds differ only in the options of their own source files (see
+// CMakeLists.txt), so they stay distinct only while each file compiles the body
+// into its own function: hence always_inline. Were the compiler to leave
+// RunLines out of line, both files would emit the same inline function as a
+// weak symbol, the linker would keep one of the two, and Run and RunLong would
+// both call it, built with a jump table or without, whichever came first.
 template <bool kToRunEnd>
 [[gnu::always_inline]] inline int RunLines(PlcMemory& m, const StraightCode* lines, int limit) {
   if (PendingOnPending(m.nestingStack)) [[unlikely]]

@@ -232,10 +232,10 @@ bool As511Link::StatusStart(const StatusRequestTable& table, int port) {
   ranges_.clear();
   std::vector<std::pair<int, uint16_t>> dataBlocks;  // number, body address
   for (size_t i = 0; i < table.size(); ++i) {
-    const std::optional<LinkOperand> op = ParseLinkOperand(table[i].name);
+    const std::optional<OperandRef> op = ParseLinkOperand(table[i].name);
     if (!op) continue;
     uint16_t db = 0;
-    if (op->kind == LinkOperand::Kind::DW) {
+    if (op->kind == OperandKind::DW) {
       auto known = std::find_if(dataBlocks.begin(), dataBlocks.end(), [&](auto& d) { return d.first == op->third; });
       if (known == dataBlocks.end()) {
         BlockHeader h;
@@ -254,7 +254,7 @@ bool As511Link::StatusStart(const StatusRequestTable& table, int port) {
   std::vector<StatusEntry> sorted = status_;
   std::sort(sorted.begin(), sorted.end(), [](auto& a, auto& b) { return a.address < b.address; });
   for (const StatusEntry& e : sorted) {
-    const auto last = static_cast<uint16_t>(e.address + e.operand.Size() - 1);
+    const auto last = static_cast<uint16_t>(e.address + LinkOperandSize(e.operand.kind) - 1);
     if (!ranges_.empty() && e.address <= ranges_.back().last + kStatusGap)
       ranges_.back().last = std::max(ranges_.back().last, last);
     else
@@ -298,13 +298,13 @@ void As511Link::StatusStop(const StatusRequestTable&) {
 // counters and data words keep it until the program changes them; in RUN an
 // input is overwritten by the controller's next input update.
 bool As511Link::Force(const StatusRequestEntry& item, int port) {
-  const std::optional<LinkOperand> op = ParseLinkOperand(item.name);
+  const std::optional<OperandRef> op = ParseLinkOperand(item.name);
   if (!op) return Fail({LinkErrorKind::BadOperand, item.name});
-  if (op->kind == LinkOperand::Kind::T) return Fail(LinkErrorKind::TimerForce);
+  if (op->kind == OperandKind::T) return Fail(LinkErrorKind::TimerForce);
   As511Client* c = Connect(port);
   if (!c) return false;
   uint16_t db = 0;
-  if (op->kind == LinkOperand::Kind::DW) {
+  if (op->kind == OperandKind::DW) {
     BlockHeader h;
     if (!c->BlockInfo(kMc5TypeDB, static_cast<uint8_t>(op->third), db, h)) return ClientFailed();
     if (op->number >= h.lengthWords - static_cast<int>(kBlockHeaderWords))
@@ -313,10 +313,10 @@ bool As511Link::Force(const StatusRequestEntry& item, int port) {
   const uint16_t at = OperandAddress(*op, *areas_, db);
   const auto value = static_cast<int32_t>(item.value);
   std::vector<uint8_t> bytes;
-  if (op->IsBit()) {
+  if (IsBitKind(op->kind)) {
     if (!c->ReadMemory(at, at, bytes)) return ClientFailed();
     bytes[0] = static_cast<uint8_t>(value ? bytes[0] | (1 << op->third) : bytes[0] & ~(1 << op->third));
-  } else if (op->Size() == 1) {
+  } else if (LinkOperandSize(op->kind) == 1) {
     bytes = {static_cast<uint8_t>(value)};
   } else {
     bytes = {static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)};

@@ -70,7 +70,7 @@ class As511Link : public ControllerLink {
 
   struct StatusEntry {
     size_t index;
-    LinkOperand operand;
+    OperandRef operand;
     uint16_t address;
   };
   struct StatusRange {

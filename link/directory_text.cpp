@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "blocks/block_type.h"
 #include "memory/operand.h"
 
 namespace orvex {
@@ -13,7 +14,8 @@ char UpperLetter(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - '
 std::optional<BlockId> ParseDesignation(std::string_view designation) {
   if (designation.size() != 3) return std::nullopt;
   const char type = UpperLetter(designation[0]);
-  if (std::string_view("OPFD").find(type) == std::string_view::npos) return std::nullopt;
+  const BlockTypeInfo* listed = BlockTypeOfLetter(type);
+  if (!listed || listed->directoryColumn < 0) return std::nullopt;
   const int high = UpperHexDigit(UpperLetter(designation[1]));
   const int low = UpperHexDigit(UpperLetter(designation[2]));
   if (high < 0 || low < 0) return std::nullopt;

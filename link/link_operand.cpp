@@ -8,17 +8,9 @@ namespace orvex {
 
 namespace {
 
-struct KindName {
-  LinkOperand::Kind kind;
-  const char* name;
-  int maxNumber;
-};
-constexpr KindName kKinds[] = {
-    {LinkOperand::Kind::E, "E", 255},   {LinkOperand::Kind::A, "A", 255},   {LinkOperand::Kind::M, "M", 255},
-    {LinkOperand::Kind::EB, "EB", 255}, {LinkOperand::Kind::AB, "AB", 255}, {LinkOperand::Kind::MB, "MB", 255},
-    {LinkOperand::Kind::EW, "EW", 254}, {LinkOperand::Kind::AW, "AW", 254}, {LinkOperand::Kind::MW, "MW", 254},
-    {LinkOperand::Kind::DW, "DW", 255}, {LinkOperand::Kind::T, "T", 127},   {LinkOperand::Kind::Z, "Z", 127},
-};
+// The highest number of each kind the controller holds, by OperandKind: its
+// input, output and flag areas have 256 bytes, 128 timers and 128 counters.
+constexpr int kMaxNumber[kOperandKindCount] = {255, 255, 255, 255, 255, 255, 254, 254, 254, 255, 127, 127};
 
 std::optional<int> Digits(std::string_view text) {
   if (text.empty() || text.size() > 5) return std::nullopt;
@@ -32,26 +24,27 @@ std::optional<int> Digits(std::string_view text) {
 
 }  // namespace
 
-std::optional<LinkOperand> ParseLinkOperand(std::string_view name) {
+std::optional<OperandRef> ParseLinkOperand(std::string_view name) {
   const size_t kindEnd = name.find(' ');
   if (kindEnd == std::string_view::npos) return std::nullopt;
   const std::string_view kindText = name.substr(0, kindEnd);
   std::string_view rest = name.substr(kindEnd);
   rest.remove_prefix(std::min(rest.find_first_not_of(' '), rest.size()));
   while (!rest.empty() && rest.back() == ' ') rest.remove_suffix(1);
-  for (const KindName& k : kKinds) {
-    if (kindText != k.name) continue;
-    LinkOperand op;
-    op.kind = k.kind;
-    const bool third = op.IsBit() || op.kind == LinkOperand::Kind::DW;
+  for (int k = 0; k < kOperandKindCount; ++k) {
+    OperandRef op;
+    op.kind = static_cast<OperandKind>(k);
+    if (kindText != OperandKindName(op.kind)) continue;
+    const bool bit = IsBitKind(op.kind);
+    const bool third = bit || op.kind == OperandKind::DW;
     const size_t dot = rest.find('.');
     if (third != (dot != std::string_view::npos)) return std::nullopt;
     const std::optional<int> number = Digits(rest.substr(0, dot));
-    if (!number || *number > k.maxNumber) return std::nullopt;
+    if (!number || *number > kMaxNumber[k]) return std::nullopt;
     op.number = *number;
     if (third) {
       const std::optional<int> t = Digits(rest.substr(dot + 1));
-      if (!t || (op.IsBit() && *t > 7) || (!op.IsBit() && (*t < 1 || *t > 255))) return std::nullopt;
+      if (!t || (bit && *t > 7) || (!bit && (*t < 1 || *t > 255))) return std::nullopt;
       op.third = *t;
     }
     return op;
@@ -59,20 +52,20 @@ std::optional<LinkOperand> ParseLinkOperand(std::string_view name) {
   return std::nullopt;
 }
 
-std::string LinkOperandName(const LinkOperand& op) {
-  const char* kind = kKinds[static_cast<int>(op.kind)].name;
+std::string LinkOperandName(const OperandRef& op) {
+  const char* kind = OperandKindName(op.kind);
   char text[24];
-  if (op.IsBit())
+  if (IsBitKind(op.kind))
     std::snprintf(text, sizeof text, "%-3s%03d.%d", kind, op.number, op.third);
-  else if (op.kind == LinkOperand::Kind::DW)
+  else if (op.kind == OperandKind::DW)
     std::snprintf(text, sizeof text, "%-3s%03d.%03d", kind, op.number, op.third);
   else
     std::snprintf(text, sizeof text, "%-3s%03d", kind, op.number);
   return text;
 }
 
-uint16_t OperandAddress(const LinkOperand& op, const PlcAddresses& a, uint16_t dataBlock) {
-  using K = LinkOperand::Kind;
+uint16_t OperandAddress(const OperandRef& op, const PlcAddresses& a, uint16_t dataBlock) {
+  using K = OperandKind;
   const auto n = static_cast<uint16_t>(op.number);
   switch (op.kind) {
     case K::E: case K::EB: case K::EW: return static_cast<uint16_t>(a.inputs + n);
@@ -85,10 +78,10 @@ uint16_t OperandAddress(const LinkOperand& op, const PlcAddresses& a, uint16_t d
   return 0;
 }
 
-double LinkOperandValue(const LinkOperand& op, const uint8_t* b) {
-  using K = LinkOperand::Kind;
-  if (op.IsBit()) return (b[0] >> op.third) & 1;
-  if (op.Size() == 1) return b[0];
+double LinkOperandValue(const OperandRef& op, const uint8_t* b) {
+  using K = OperandKind;
+  if (IsBitKind(op.kind)) return (b[0] >> op.third) & 1;
+  if (LinkOperandSize(op.kind) == 1) return b[0];
   const auto w = static_cast<uint16_t>(b[0] << 8 | b[1]);
   if (op.kind == K::Z) return w & 0x03FF;
   if (op.kind == K::T) {

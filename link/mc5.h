@@ -25,17 +25,18 @@
 #include <string_view>
 #include <vector>
 
+#include "blocks/block_type.h"
 #include "blocks/parameters.h"
 #include "blocks/statement_line.h"
 
 namespace orvex {
 
-// Block type codes of the block header.
-inline constexpr uint8_t kMc5TypeDB = 0x01;
-inline constexpr uint8_t kMc5TypeSB = 0x02;
-inline constexpr uint8_t kMc5TypePB = 0x04;
-inline constexpr uint8_t kMc5TypeFB = 0x08;
-inline constexpr uint8_t kMc5TypeOB = 0x10;
+// Block type codes of the block header (blocks/block_type.h).
+inline constexpr uint8_t kMc5TypeDB = InfoOf(BlockType::DB).mc5Code;
+inline constexpr uint8_t kMc5TypeSB = InfoOf(BlockType::SB).mc5Code;
+inline constexpr uint8_t kMc5TypePB = InfoOf(BlockType::PB).mc5Code;
+inline constexpr uint8_t kMc5TypeFB = InfoOf(BlockType::FB).mc5Code;
+inline constexpr uint8_t kMc5TypeOB = InfoOf(BlockType::OB).mc5Code;
 // Bits 6-7 of the type byte: 01 = valid in RAM.
 inline constexpr uint8_t kMc5ValidInRam = 0x40;
 

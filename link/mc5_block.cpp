@@ -7,30 +7,16 @@
 
 namespace orvex {
 
-namespace {
-
-// The block types' letters and their codes in an MC5 header, read both ways.
-struct Mc5Type {
-  char letter;
-  uint8_t code;
-};
-constexpr Mc5Type kMc5Types[] = {
-    {'O', kMc5TypeOB}, {'P', kMc5TypePB}, {'F', kMc5TypeFB}, {'D', kMc5TypeDB}, {'S', kMc5TypeSB}};
-
-}  // namespace
-
 uint8_t Mc5TypeCode(char typeLetter) {
-  for (const Mc5Type& t : kMc5Types)
-    if (t.letter == typeLetter) return t.code;
-  return 0;
+  const BlockTypeInfo* t = BlockTypeOfLetter(typeLetter);
+  return t ? t->mc5Code : 0;
 }
 
 char Mc5TypeLetter(uint8_t typeCode) {
-  for (const Mc5Type& t : kMc5Types)
-    if (t.code == (typeCode & 0x3F)) return t.letter;
+  for (const BlockTypeInfo& t : kBlockTypes)
+    if (t.mc5Code == (typeCode & 0x3F)) return t.letter;
   return '\0';
 }
-
 std::array<uint8_t, kBlockHeaderBytes> EncodeHeader(const BlockHeader& h) {
   return {0x70, 0x70, h.type, h.number, h.pgId, 0, 0, 0,
           static_cast<uint8_t>(h.lengthWords >> 8), static_cast<uint8_t>(h.lengthWords)};

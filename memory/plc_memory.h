@@ -14,34 +14,13 @@ namespace orvex {
 class BlockRecord;
 struct CallSite;
 
-// Statement error numbers; the texts live in ErrorText (interpreter.h).
+// Statement error numbers (platform/errors.def); the texts live in ErrorText
+// (interpreter.h).
 enum ErrorNumber : uint8_t {
   kErrNone = 0,
-  kErrSyntax = 1,
-  kErrIoRange = 2,
-  kErrDbRange = 3,
-  kErrFlagRange = 4,
-  kErrTimerRange = 5,
-  kErrDataRange = 6,
-  kErrNoDataBlock = 7,
-  kErrCounterRange = 8,
-  kErrConstantRange = 9,
-  kErrNoOpenBracket = 10,
-  kErrNoProgramBlock = 11,
-  kErrComment = 12,
-  kErrLabelRepeated = 13,
-  kErrLabelMissing = 14,
-  kErrBcd = 15,
-  kErrCycleTime = 16,
-  kErrCallDepth = 17,
-  // Function blocks with parameters (blocks/parameters.h).
-  kErrParamMissing = 18,
-  kErrParamUnknown = 19,
-  kErrParamRepeated = 20,
-  kErrParamMismatch = 21,
-  kErrParamDeclaration = 22,
-  kErrParamOperation = 23,
-  kErrFbName = 24,
+#define ORVEX_ERROR(name, number, text) kErr##name = number,
+#include "platform/errors.def"
+#undef ORVEX_ERROR
 };
 
 // Where an operand area's values live (memory/operand_areas.def).

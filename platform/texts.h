@@ -3,45 +3,36 @@
 // inside messages are CR LF.
 #pragma once
 
-#include <array>
+#include <cstddef>
+#include <iterator>
 #include <string_view>
 
 namespace orvex::text {
 
-// Statement error texts by ErrorCode; index 0 is no error. 16 and 17 are the
-// cycle-time watchdog and the bound of the block call stack; 18 to 24 the
-// parameters of function blocks.
-inline constexpr std::array<std::string_view, 25> kErrors = {
+// Statement error texts by ErrorCode (platform/errors.def); index 0 is no error.
+inline constexpr std::string_view kErrors[] = {
     "",
-    "Error de Sintaxis.",
-    "ENTRADA / SALIDA fuera de rango",
-    "MODULO DE DATOS fuera de rango",
-    "MARCA fuera de rango",
-    "TEMPORIZADOR fuera rango",
-    "DATO fuera de rango",
-    "No existe el MODULO DE DATOS",
-    "CONTADOR fuera de rango",
-    "CONSTANTE fuera de rango",
-    "No se ha abierto el paréntesis.",
-    "No existe el MODULO DE PROGRAMA",
-    "Los comentarios deben empezar por  \"  ;  \"",
-    "La MARCA se encuentra repetida",
-    "No se encuentra la MARCA llamada",
-    "Error en representación BCD",
-    "Tiempo de ciclo excedido",
-    "Desbordamiento de la pila de módulos",
-    "Falta un PARAMETRO en la llamada del FB",
-    "El FB no tiene este PARAMETRO",
-    "El PARAMETRO se encuentra repetido",
-    "El operando no corresponde al tipo del PARAMETRO",
-    "Declaración de PARAMETRO incorrecta",
-    "La operación no admite este PARAMETRO",
-    "El NOMBRE no es el del FB llamado",
+#define ORVEX_ERROR(name, number, text) text,
+#include "platform/errors.def"
+#undef ORVEX_ERROR
 };
+// Each text stands at its number.
+inline constexpr int kErrorNumbers[] = {
+    0,
+#define ORVEX_ERROR(name, number, text) number,
+#include "platform/errors.def"
+#undef ORVEX_ERROR
+};
+constexpr bool NumberedInOrder() {
+  for (size_t i = 0; i < std::size(kErrorNumbers); ++i)
+    if (kErrorNumbers[i] != static_cast<int>(i)) return false;
+  return true;
+}
+static_assert(NumberedInOrder(), "the errors are numbered from 1 without gaps in platform/errors.def");
 
 // The text of an error number; empty for numbers without one.
 constexpr std::string_view Error(int number) {
-  return number > 0 && number < static_cast<int>(kErrors.size()) ? kErrors[static_cast<size_t>(number)]
+  return number > 0 && number < static_cast<int>(std::size(kErrors)) ? kErrors[static_cast<size_t>(number)]
                                                                   : std::string_view();
 }
 

@@ -76,14 +76,6 @@ bool ParseOperands(const std::vector<std::string>& args, std::vector<OperandRef>
   return !out.empty();
 }
 
-std::string RequestName(const OperandRef& ref) {
-  LinkOperand op;
-  op.kind = static_cast<LinkOperand::Kind>(ref.kind);
-  op.number = ref.number;
-  op.third = ref.third;
-  return LinkOperandName(op);
-}
-
 // An operand as it is written on the command line: "E 0.0", "MW 10", "DW 12.3".
 std::string OperandLabel(const OperandRef& ref) {
   std::string label = std::string(OperandKindName(ref.kind)) + " " + std::to_string(ref.number);
@@ -107,7 +99,7 @@ int Status(ControllerLink& link, int port, std::vector<std::string> args) {
   std::vector<OperandRef> operands;
   if (!ParseOperands(args, operands) || operands.size() > kStatusCells) return Usage();
   StatusRequestTable table;
-  for (size_t i = 0; i < operands.size(); ++i) table[i].name = RequestName(operands[i]);
+  for (size_t i = 0; i < operands.size(); ++i) table[i].name = LinkOperandName(operands[i]);
   if (!link.StatusStart(table, port)) return Failed(link, "status");
   for (long n = 0; (count < 0 || n < count) && !interrupted; ++n) {
     if (!link.StatusRead(table)) return Failed(link, "status");
@@ -191,7 +183,7 @@ int Run(int argc, char** argv) {
     const std::optional<ForceValue> value =
         ValidateForceText(operands[0].kind, DisplayFormat::Decimal, rest.back());
     if (!value) return UsageError("valor erróneo para " + OperandLabel(operands[0]) + ": " + rest.back());
-    return done(link.Force({RequestName(operands[0]), static_cast<double>(value->value)}, port), "force");
+    return done(link.Force({LinkOperandName(operands[0]), static_cast<double>(value->value)}, port), "force");
   }
   if (command == "s5d-dir" && rest.size() == 1) {
     std::string text;

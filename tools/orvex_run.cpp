@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "blocks/block_file.h"
+#include "blocks/block_type.h"
 #include "numbers/number_text.h"
 #include "platform/host.h"
 #include "simulation/simulation.h"
@@ -628,7 +629,7 @@ class Runner {
 
   // "OB1", "PB10", "FB2", "SB3" and a line number of that loaded block.
   std::optional<BlockLine> ParseBlockLine(const std::string& block, const std::string& lineText) {
-    if (block.size() < 3 || block[1] != 'B' || std::string("OPFS").find(block[0]) == std::string::npos)
+    if (block.size() < 3 || block[1] != 'B' || !IsCodeBlockLetter(block[0]))
       return std::nullopt;
     const auto number = ParseInt(block.substr(2));
     const auto line = ParseInt(lineText);

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <random>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -50,7 +52,7 @@ TEST(InstructionTable, KeysAscendAndCompareLengthsFollowTheRule) {
 // or one of the statements this controller does not run.
 TEST(InstructionTable, AgreesWithTheStatementSet) {
   const std::set<std::string> executed = {
-#define ORVEX_STATEMENT(id, text, family) text,
+#define ORVEX_STATEMENT(id, text, family, rule, straight, arg, mc5, meaning) text,
 #include "blocks/statements.def"
 #undef ORVEX_STATEMENT
   };
@@ -63,6 +65,21 @@ TEST(InstructionTable, AgreesWithTheStatementSet) {
   for (const std::string& m : listed)
     EXPECT_TRUE(executed.count(m) + notExecuted.count(m) == 1)
         << m << " must be executed or listed as not executed, not both";
+}
+
+// The statement table names the operand classes of each statement's rows: every
+// row's class is among them, and every class named has a row.
+TEST(InstructionTable, ClassesAgreeWithTheStatementTable) {
+  std::map<std::string, std::set<std::string>> rows;
+  for (const InstructionEntry& e : InstructionTable())
+    rows[std::string(e.Mnemonic())].emplace(e.ClassCode());
+  for (int i = static_cast<int>(Op::Unknown) + 1; i < static_cast<int>(Op::Formal); ++i) {
+    const Op op = static_cast<Op>(i);
+    std::set<std::string> named;
+    std::istringstream words{std::string(Mc5ClassesOf(op))};
+    for (std::string w; words >> w;) named.insert(w);
+    EXPECT_EQ(named, rows[MnemonicOf(op)]) << MnemonicOf(op);
+  }
 }
 
 TEST(InstructionTable, LookupMatchesOverTheCompareLength) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/straight_code.h"
 #include "support/program.h"
 
 namespace orvex {
@@ -184,15 +185,15 @@ TEST(StraightRuns, StopAtTheBudgetBeyondTheLongestCountedRun) {
 TEST(StraightRuns, FollowBreakpointChanges) {
   test::Machine m;
   m.Main("L KF 1\nL KF 2\nL KF 3\nL KF 4\nL KF 5\nBE");
-  ASSERT_EQ(m.store.Find('O', 1)->StraightLines()[0].run, 5);
+  ASSERT_EQ(StraightLinesOf(*m.store.Find('O', 1))[0].run, 5);
   m.store.SetBreakpoint('O', 1, 4, true);
-  EXPECT_EQ(m.store.Find('O', 1)->StraightLines()[0].run, 3);
+  EXPECT_EQ(StraightLinesOf(*m.store.Find('O', 1))[0].run, 3);
   m.Cycle();
   EXPECT_EQ(m.mem.stepMode, 1);
   EXPECT_EQ(m.mem.resumeLine, 4);
   EXPECT_EQ(m.mem.accu1, 3);
   m.store.SetBreakpoint('O', 1, 4, false);
-  EXPECT_EQ(m.store.Find('O', 1)->StraightLines()[0].run, 5);
+  EXPECT_EQ(StraightLinesOf(*m.store.Find('O', 1))[0].run, 5);
   m.mem.stepHalt = false;
   m.mem.runRequested = true;
   m.Cycle();
@@ -200,6 +201,76 @@ TEST(StraightRuns, FollowBreakpointChanges) {
   EXPECT_EQ(m.mem.stepMode, 0);
   EXPECT_EQ(m.host.stepOpened, 1);
   EXPECT_EQ(m.mem.accu1, 5);
+}
+
+
+// The straight form each statement gets from the statement table, with its
+// operand's offset from the input image (inputs 0, outputs 256, flags 512), and
+// the lines whose operands keep them on the plain path.
+TEST(StraightForms, FollowTheStatementTable) {
+  using K = StraightKind;
+  struct Row {
+    const char* line;
+    K kind;
+    uint16_t operand = 0;
+    uint8_t bit = 0, flags = 0, clearMask = 0;
+  };
+  const Row rows[] = {
+      // Bit logic: queries, the masks of the outputs, brackets.
+      {"U E 1.2", K::QueryAnd, 1, 2},
+      {"UN A 0.0", K::QueryAnd, 256, 0, 1},
+      {"ON M 3.7", K::QueryOr, 515, 7, 1},
+      {"O", K::OrGroup},
+      {"= A 0.5", K::Output, 256, 0x20, 0x20},
+      {"S M 0.1", K::Output, 512, 0x02},
+      {"R E 0.0", K::Output, 0, 0, 0, 0x01},
+      {"U(", K::OpenAnd},
+      {")", K::Close},
+      {"U E 0.8", K::Plain},
+      {"O T 1", K::Plain},
+      {") 1", K::Plain},
+      // Loads and transfers.
+      {"L MW 10", K::Load, 522, 0, StraightCode::kWord},
+      {"T AB 3", K::Transfer, 259},
+      {"L KF -1", K::LoadConstant, 0xFFFF},
+      {"L DW 4", K::LoadDataWord, 4},
+      {"T DW 4", K::TransferDataWord, 4},
+      {"T KF 1", K::Plain},
+      // Word statements: the argument in flags, or a count as the operand.
+      {"+F", K::AddF},
+      {"><F", K::Compare, 0, 0, kBelow | kAbove},
+      {">=F", K::Compare, 0, 0, kAbove | kEqual},
+      {"OW", K::WordLogic, 0, 0, kCommonBits | kDifferingBits},
+      {"XOW", K::WordLogic, 0, 0, kDifferingBits},
+      {"SLW 15", K::SLW, 15},
+      {"SLW 16", K::Plain},
+      {"I 255", K::I, 255},
+      {"ADD KF 300", K::ADD, 300},
+      {"TAK", K::TAK},
+      {"TAK 1", K::Plain},
+      {"B MW 2", K::Plain},
+      // The statements that only check their operand.
+      {"NOP", K::Nothing},
+      {"NOP 1", K::Nothing},
+      {"NOP 2", K::Plain},
+      {"BLD 131", K::Nothing},
+      {"BLD 132", K::Plain},
+      {"***", K::Nothing},
+      // Statements the plain path always runs.
+      {"SE T 1", K::Plain},
+      {"SPA FB 2", K::Plain},
+  };
+  for (const Row& row : rows) {
+    test::Machine m;
+    m.Main(std::string(row.line) + "\nBE");
+    const StraightCode& s = StraightLinesOf(*m.store.Find('O', 1))[0];
+    EXPECT_EQ(s.kind, row.kind) << row.line;
+    if (row.kind == K::Plain) continue;
+    EXPECT_EQ(s.operand, row.operand) << row.line;
+    EXPECT_EQ(s.bit, row.bit) << row.line;
+    EXPECT_EQ(s.flags, row.flags) << row.line;
+    EXPECT_EQ(s.clearMask, row.clearMask) << row.line;
+  }
 }
 
 }  // namespace

@@ -12,13 +12,11 @@
 #include <QScrollBar>
 
 #include "blocks/block_file.h"
+#include "blocks/block_store.h"
+#include "blocks/block_type.h"
 #include "ui/platform/services.h"
 
 namespace orvex {
-
-namespace {
-constexpr char kTypeLetters[] = "OPFD";
-}
 
 bool IsPlainBlockName(const QString& name) {
   for (const QChar c : name)
@@ -42,9 +40,10 @@ NewBlockDialog::NewBlockDialog(Services& services, const QString& programName, Q
   auto* typeBox = new QGroupBox(QStringLiteral("Tipo"), this);
   auto* typeRow = new QHBoxLayout(typeBox);
   types_ = new QButtonGroup(this);
-  const char* const names[] = {"OB", "PB", "FB", "DB"};
-  for (int i = 0; i < 4; ++i) {
-    auto* button = new QRadioButton(QString::fromLatin1(names[i]), typeBox);
+  for (int i = 0; i < kDirectoryColumns; ++i) {
+    const std::string_view name = BlockTypeOfColumn(i)->name;
+    const QString text = QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+    auto* button = new QRadioButton(text, typeBox);
     button->setObjectName(QString::number(104 + i));
     types_->addButton(button, i);
     typeRow->addWidget(button);
@@ -76,11 +75,12 @@ NewBlockDialog::NewBlockDialog(Services& services, const QString& programName, Q
   grid->addWidget(buttons, 3, 0, 1, 3);
 }
 
-char NewBlockDialog::typeLetter() const { return kTypeLetters[qMax(0, types_->checkedId())]; }
+// The type buttons stand in the order of the block directory's columns.
+char NewBlockDialog::typeLetter() const { return BlockTypeOfColumn(qMax(0, types_->checkedId()))->letter; }
 int NewBlockDialog::number() const { return number_->value(); }
 
 void NewBlockDialog::chooseType(char letter) {
-  const int id = static_cast<int>(std::string_view(kTypeLetters).find(letter));
+  const int id = BlockDirectory::ColumnOf(letter);
   if (id >= 0) types_->button(id)->setChecked(true);
 }
 

@@ -12,42 +12,20 @@
 #include <cstdint>
 #include <vector>
 
+#include "blocks/block_store.h"
 #include "blocks/code.h"
 
 namespace orvex {
 
-// The straight operations, the six most common first: the loop reaches them
-// through compares and the rest through a switch. Each of the six has one body
-// without a branch on its line's fields: in a long program the processor
-// cannot learn which line comes next, and every such branch would be one more
-// to mispredict.
+// The straight operations, listed with their meanings in blocks/statements.def,
+// the six most common first: the loop reaches them through compares and the
+// rest through a switch. Each of the six has one body without a branch on its
+// line's fields: in a long program the processor cannot learn which line comes
+// next, and every such branch would be one more to mispredict.
 enum class StraightKind : uint8_t {
-  Plain,     // no straight form: the plain path runs the line
-  QueryAnd,  // U, UN of an input, output or flag bit
-  QueryOr,   // O, ON of an input, output or flag bit
-  Output,    // =, S, R of an input, output or flag bit
-  Load,      // L of an input, output or flag byte or word
-  Transfer,  // T to an input, output or flag byte or word
-  LoadConstant,  // L of a constant
-  OpenAnd,   // U(
-  OpenOr,    // O(
-  Close,     // )
-  OrGroup,   // O without operand
-  LoadDataWord,
-  TransferDataWord,
-  AddF,
-  SubF,
-  Compare,   // !=F ><F >F >=F <F <=F, the relation in `flags`
-  WordLogic, // UW OW XOW, the combination in `flags`
-  KEW,
-  KZW,
-  SLW,
-  SRW,
-  D,
-  I,
-  ADD,
-  TAK,
-  Nothing,   // NOP, BLD and *** with valid operands
+#define ORVEX_STRAIGHT(kind, meaning) kind,
+#include "blocks/statements.def"
+#undef ORVEX_STRAIGHT
 };
 
 struct StraightCode {
@@ -80,6 +58,9 @@ static_assert(sizeof(StraightCode) == 8);
 // common bits, the differing bits): both run without a branch on the operation.
 enum CompareOutcome : uint8_t { kBelow = 1, kEqual = 2, kAbove = 4 };
 enum CombinationPart : uint8_t { kCommonBits = 1, kDifferingBits = 2 };
+// What an output does to its bit: set it or clear it when the Rlo is 1, clear
+// it whatever the Rlo (= is the first and the last).
+enum OutputEffect : uint8_t { kSetsOnOne = 1, kClearsOnOne = 2, kClearsAlways = 4 };
 
 // The byte offsets of the three areas a straight operand reaches.
 inline constexpr int kStraightAreaBytes = PlcMemory::kImageBytes;
@@ -95,5 +76,29 @@ void CountStraightRuns(const std::vector<Code>& codes, std::vector<StraightCode>
 // that line and the ones before it in its run change.
 void RecountStraightRuns(const std::vector<Code>& codes, std::vector<StraightCode>& straight,
                          size_t index);
+
+// The straight forms of a block's lines, kept with the block (BlockRecord::
+// Attach) and recounted when a breakpoint changes. The only DerivedLines there
+// are.
+class StraightLines final : public DerivedLines {
+ public:
+  explicit StraightLines(const BlockRecord& block);
+  void BreakpointChanged(const std::vector<Code>& codes, size_t index) override;
+  const StraightCode* Data() const { return lines_.data(); }
+
+ private:
+  std::vector<StraightCode> lines_;
+  bool plainOnly_ = false;  // BlockRecord::DropDirectOperands
+};
+
+const StraightCode* AttachStraightLines(const BlockRecord& block);
+
+// The straight forms of the block's lines, in line order (line 1 first),
+// derived the first time the block runs; empty for a block without lines.
+inline const StraightCode* StraightLinesOf(const BlockRecord& block) {
+  if (const DerivedLines* derived = block.Derived()) [[likely]]
+    return static_cast<const StraightLines*>(derived)->Data();
+  return AttachStraightLines(block);
+}
 
 }  // namespace orvex
