@@ -25,7 +25,7 @@ target_link_libraries(orvex_scripted_services PUBLIC orvex_platform_ui)
 
 # Each subsystem's windows, on the core and the platform's services.
 set(ORVEX_UI_LAYERS)
-foreach(subsystem step blocks rack status link)
+foreach(subsystem step blocks rack status link scene)
   if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/ui/${subsystem})
     orvex_folder_files(ui/${subsystem} sources headers)
     orvex_layer(orvex_${subsystem}_ui

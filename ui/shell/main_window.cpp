@@ -22,6 +22,7 @@
 #include "ui/platform/commands.h"
 #include "ui/shell/menu.h"
 #include "ui/status/trace_window.h"
+#include "ui/scene/scene_window.h"
 #include "ui/status/status_commands.h"
 #include "ui/shell/server_commands.h"
 #include "link/link_ports.h"
@@ -120,6 +121,7 @@ MainWindow::MainWindow(Services& services, MainWindowOptions options, QWidget* p
   // themselves beside it.
   followRack();
   addCommandTarget(std::make_unique<TraceCommands>(simulation_, *mdi_, services_, profile_));
+  addCommandTarget(std::make_unique<SceneCommands>(simulation_, *mdi_, services_, profile_));
   auto editors = std::make_unique<EditorCommands>(*this);
   editors_ = editors.get();
   addCommandTarget(std::move(editors));
