@@ -230,7 +230,11 @@ void SceneView::drawElement(QPainter& p, int index, const QRectF& cell) const {
   p.setPen(QPen(kInk, 2));
   switch (e.kind) {
     case ElementKind::Button: {
-      const QColor colour = e.normallyClosed ? QColor(210, 40, 40) : QColor(40, 160, 60);
+      // A stop button is red: a normally closed contact, or one its name calls so.
+      const QString words = QString::fromStdString(e.name + " " + e.label).toLower();
+      const bool stop = e.normallyClosed || words.contains(QStringLiteral("paro")) ||
+                        words.contains(QStringLiteral("parada")) || words.contains(QStringLiteral("stop"));
+      const QColor colour = stop ? QColor(210, 40, 40) : QColor(40, 160, 60);
       p.setBrush(QColor(80, 80, 80));
       p.drawEllipse(centre, 30, 30);
       p.setBrush(e.operated ? colour.darker(150) : colour);
@@ -561,7 +565,13 @@ QMenu* SceneView::faultMenu(int element, QWidget* parent) {
 
 void SceneView::contextMenuEvent(QContextMenuEvent* event) {
   const int element = elementAt(event->pos());
-  if (element < 0) return;
+  if (element < 0) {
+    QMenu menu(this);
+    connect(menu.addAction(QStringLiteral("Exportar imagen…")), &QAction::triggered, this,
+            &SceneView::exportRequested);
+    menu.exec(event->globalPos());
+    return;
+  }
   QMenu* menu = faultMenu(element, this);
   menu->exec(event->globalPos());
   delete menu;

@@ -56,6 +56,11 @@ class SceneView : public QWidget {
   // A step has been taken: draw anew.
   void stepped();
 
+ Q_SIGNALS:
+  // The context menu outside the elements: "Exportar imagen…".
+  void exportRequested();
+
+ public:
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
 

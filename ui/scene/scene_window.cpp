@@ -1,5 +1,6 @@
 #include "ui/scene/scene_window.h"
 
+#include <QBuffer>
 #include <QCloseEvent>
 #include <QFile>
 #include <QLabel>
@@ -9,6 +10,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "platform/file_service.h"
 #include "platform/profile_file.h"
 #include "scene/scene_file.h"
 #include "simulation/simulation.h"
@@ -33,8 +35,8 @@ QString SceneAccidentLine(const SceneAccident& accident) {
 
 // ---- The window
 
-SceneWindow::SceneWindow(std::unique_ptr<SceneLink> link, QWidget* parent)
-    : QMdiSubWindow(parent), link_(std::move(link)), scene_(link_->Model()) {
+SceneWindow::SceneWindow(std::unique_ptr<SceneLink> link, Services& services, QWidget* parent)
+    : QMdiSubWindow(parent), link_(std::move(link)), services_(services), scene_(link_->Model()) {
   setAttribute(Qt::WA_DeleteOnClose);
   setObjectName(QStringLiteral("Proceso"));
   setWindowTitle(QStringLiteral("Proceso: ") + QString::fromStdString(scene_.Title()));
@@ -54,6 +56,7 @@ SceneWindow::SceneWindow(std::unique_ptr<SceneLink> link, QWidget* parent)
   splitter->setStretchFactor(0, 4);
   splitter->setStretchFactor(1, 1);
   setWidget(splitter);
+  connect(view_, &SceneView::exportRequested, this, &SceneWindow::exportPicture);
 }
 
 SceneWindow::~SceneWindow() = default;
@@ -63,6 +66,27 @@ void SceneWindow::stepped() {
   for (; listed_ < accidents.size(); ++listed_) accidents_->addItem(SceneAccidentLine(accidents[listed_]));
   if (accidents_->count() > 0 && listed_ == accidents.size()) accidents_->scrollToBottom();
   view_->stepped();
+}
+
+void SceneWindow::exportPicture() {
+  QString path;
+  if (!services_.saveFile(this, QStringLiteral("Exportar imagen"), {QStringLiteral("Imagen PNG (*.png)")}, path))
+    return;
+  writePicture(path);
+}
+
+bool SceneWindow::writePicture(const QString& path) {
+  QBuffer buffer;
+  buffer.open(QIODevice::WriteOnly);
+  view_->picture(view_->size()).save(&buffer, "PNG");
+  const WriteResult written =
+      FileService::Current().Write(std::filesystem::path(QFile::encodeName(path).toStdString()), buffer.data().toStdString());
+  if (written) return true;
+  services_.messageBox(this,
+                       QStringLiteral("No se puede escribir el fichero\r\n") + path + QStringLiteral("\r\n") +
+                           QString::fromStdString(written.reason),
+                       QStringLiteral("ERROR"), mb::kOk | mb::kIconStop);
+  return false;
 }
 
 bool SceneWindow::handleCommand(int number) {
@@ -150,7 +174,7 @@ bool SceneCommands::open(const std::filesystem::path& path) {
   profile_.SetString(kSceneSection, "Escena", path.string());
 
   const ProfileFile& profile = profile_;
-  auto* window = new SceneWindow(std::make_unique<SceneLink>(simulation_, std::move(*read.scene)));
+  auto* window = new SceneWindow(std::make_unique<SceneLink>(simulation_, std::move(*read.scene)), services_);
   mdi_.addSubWindow(window);
   window->setGeometry(profile.GetInt(kSceneSection, "ProcesoX", kDefaultPlace.x()),
                       profile.GetInt(kSceneSection, "ProcesoY", kDefaultPlace.y()),

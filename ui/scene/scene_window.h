@@ -33,7 +33,7 @@ class SceneWindow : public QMdiSubWindow, public CommandTarget {
   Q_OBJECT
  public:
   // The window owns the scene's link: the plant steps while the window is open.
-  explicit SceneWindow(std::unique_ptr<SceneLink> link, QWidget* parent = nullptr);
+  SceneWindow(std::unique_ptr<SceneLink> link, Services& services, QWidget* parent = nullptr);
   ~SceneWindow() override;
 
   Scene& scene() { return scene_; }
@@ -43,6 +43,9 @@ class SceneWindow : public QMdiSubWindow, public CommandTarget {
   QListWidget* accidentList() const { return accidents_; }
   // A step has been taken: the drawing and any new accidents.
   void stepped();
+  // Asks for a file and writes the drawing as PNG, at the size shown.
+  void exportPicture();
+  bool writePicture(const QString& path);
 
   // Archivo → Cerrar closes the window while it is the active one.
   bool handleCommand(int number) override;
@@ -56,6 +59,7 @@ class SceneWindow : public QMdiSubWindow, public CommandTarget {
 
  private:
   std::unique_ptr<SceneLink> link_;
+  Services& services_;
   Scene& scene_;
   SceneView* view_;
   QListWidget* accidents_;

@@ -7,6 +7,7 @@
 #include <QMenu>
 
 #include "gui_fixture.h"
+#include "platform/file_service.h"
 #include "gui_test_class.h"
 #include "scene/scene_link.h"
 #include "ui/platform/commands.h"
@@ -47,6 +48,18 @@ double Inked(const QImage& image, const QRect& cell) {
       if (image.pixelColor(x, y) != QColor(Qt::white)) ++inked;
   return 4.0 * inked / (cell.width() * cell.height());
 }
+
+// A file service whose writes fail as on a full disk.
+class FullDisk : public FileService {
+ protected:
+  bool WriteTemporary(const std::filesystem::path&, std::string_view, int& error) override {
+    error = 28;  // ENOSPC
+    return false;
+  }
+};
+
+const char* const kShippedScenes[] = {"motor/MOTOR", "deposito/DEPOSITO", "puerta/PUERTA",
+                                      "ascensor/ASCENSOR", "parking/PARKING", "semaforo/SEMAFORO"};
 
 bool RedCell(const QImage& image, const QRect& cell) {
   return IsRed(image.pixelColor(cell.left() + 12, cell.top() + 12));
@@ -99,12 +112,13 @@ class SceneWindowTest : public QObject {
   void everyShippedSceneIsShownAndWorked_data() {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("title");
-    QTest::newRow("motor") << "motor/MOTOR" << "Cinta transportadora";
-    QTest::newRow("deposito") << "deposito/DEPOSITO" << "";
-    QTest::newRow("puerta") << "puerta/PUERTA" << "";
-    QTest::newRow("ascensor") << "ascensor/ASCENSOR" << "Ascensor de tres plantas";
-    QTest::newRow("parking") << "parking/PARKING" << "";
-    QTest::newRow("semaforo") << "semaforo/SEMAFORO" << "";
+    for (const char* scene : kShippedScenes) {
+      const QString file = QString::fromLatin1(scene);
+      const QString title = file.startsWith("motor")      ? QStringLiteral("Cinta transportadora")
+                            : file.startsWith("ascensor") ? QStringLiteral("Ascensor de tres plantas")
+                                                          : QString();
+      QTest::newRow(scene) << file << title;
+    }
   }
   void everyShippedSceneIsShownAndWorked() {
     QFETCH(QString, file);
@@ -219,6 +233,49 @@ class SceneWindowTest : public QObject {
     for (QAction* action : beltMenu->actions())
       if (action->text() == QStringLiteral("Fijo a 1")) QVERIFY(!action->isEnabled());
       else if (action->text() == QStringLiteral("Atascado")) QVERIFY(action->isEnabled());
+  }
+
+  void theDrawingIsExportedAsPng() {
+    Gui gui;
+    gui.start();
+    SceneWindow* window = OpenScene(gui, gui.dir.filePath(QStringLiteral("motor/MOTOR.scene.json")));
+    const QString path = gui.dir.filePath(QStringLiteral("cinta.png"));
+    gui.services.paths.push_back(path);
+    window->exportPicture();
+    QCOMPARE(gui.services.fileRequests.back().filters, QStringList{QStringLiteral("Imagen PNG (*.png)")});
+    QVERIFY(gui.services.fileRequests.back().save);
+    const QImage written(path);
+    QCOMPARE(written.size(), window->view()->size());
+    QCOMPARE(written, window->view()->picture(window->view()->size()).convertToFormat(written.format()));
+
+    FullDisk full;
+    const ScopedFileService failing(full);
+    QVERIFY(!window->writePicture(gui.dir.filePath(QStringLiteral("otra.png"))));
+    QCOMPARE(gui.services.boxes.size(), size_t{1});
+    QVERIFY(gui.services.boxes[0].text.startsWith(QStringLiteral("No se puede escribir el fichero\r\n")));
+  }
+
+  // The README's pictures of the shipped scenes, written only when
+  // ORVEX_SCENE_PICTURES names a folder (scripts/scene_pictures.sh): each with a
+  // box on its belts and a car in its lanes, so that the moving parts show.
+  void picturesForTheReadme() {
+    const QString folder = qEnvironmentVariable("ORVEX_SCENE_PICTURES");
+    if (folder.isEmpty()) QSKIP("ORVEX_SCENE_PICTURES names no folder");
+    Gui gui;
+    gui.start();
+    for (const char* scene : kShippedScenes) {
+      SceneWindow* window =
+          OpenScene(gui, QStringLiteral(ORVEX_SOURCE_DIR "/examples/") + QString::fromLatin1(scene) + ".scene.json");
+      QVERIFY(window);
+      Scene& model = window->scene();
+      for (int i = 0; i < static_cast<int>(model.Elements().size()); ++i)
+        if (model.Elements()[i].kind == ElementKind::Conveyor || model.Elements()[i].kind == ElementKind::CarLane)
+          model.Press(i);
+      window->setGeometry(0, 0, 700, 560);
+      QCoreApplication::processEvents();
+      const QString name = QString::fromLatin1(scene).section(QLatin1Char('/'), 0, 0);
+      QVERIFY(window->writePicture(folder + QLatin1Char('/') + name + QStringLiteral(".png")));
+    }
   }
 
   void aMalformedSceneShowsItsMessage() {
