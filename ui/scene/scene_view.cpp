@@ -4,6 +4,7 @@
 #include <QHelpEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QToolTip>
@@ -163,22 +164,51 @@ QString SceneView::hoverText(int element) const {
   return text;
 }
 
-void SceneView::stepped() { update(); }
+std::vector<double> SceneView::drawn(int element) const {
+  const SceneElement& e = scene_.Elements()[static_cast<size_t>(element)];
+  std::vector<double> d{e.value,
+                        e.velocity,
+                        static_cast<double>(e.reading),
+                        static_cast<double>(e.operated),
+                        static_cast<double>(e.count),
+                        static_cast<double>(e.waiting),
+                        e.passing >= 0 ? 1.0 : 0.0,
+                        static_cast<double>(e.fault),
+                        e.InAccident() ? 1.0 + static_cast<double>((scene_.TimeMs() / 250) % 2) : 0.0};
+  // A running motor's spoke turns with the controller time.
+  if (e.kind == ElementKind::Motor && std::abs(e.velocity) > 0.01) d.push_back(static_cast<double>(scene_.TimeMs()));
+  for (const SceneBox& b : e.boxes) d.push_back(b.at);
+  return d;
+}
+
+// Redrawing only the cells that changed keeps an animated scene cheap: on a belt
+// with boxes that is one cell of many.
+void SceneView::stepped() {
+  const int count = static_cast<int>(scene_.Elements().size());
+  drawn_.resize(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    std::vector<double> now = drawn(i);
+    if (now == drawn_[static_cast<size_t>(i)]) continue;
+    drawn_[static_cast<size_t>(i)] = std::move(now);
+    update(cellRect(i).toAlignedRect());
+  }
+}
 
 QImage SceneView::picture(QSize size) const {
   QImage image(size, QImage::Format_ARGB32_Premultiplied);
   QPainter painter(&image);
-  draw(painter, size);
+  draw(painter, size, QRectF(QPointF(0, 0), QSizeF(size)));
   return image;
 }
 
-void SceneView::paintEvent(QPaintEvent*) {
+void SceneView::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
-  draw(painter, size());
+  draw(painter, size(), event->rect());
 }
 
-void SceneView::draw(QPainter& painter, QSizeF size) const {
-  painter.fillRect(QRectF(QPointF(0, 0), size), Qt::white);
+// Only the cells that meet the dirty rectangle are drawn.
+void SceneView::draw(QPainter& painter, QSizeF size, const QRectF& dirty) const {
+  painter.fillRect(dirty, Qt::white);
   painter.setRenderHint(QPainter::Antialiasing);
   double scale = 1;
   QPointF offset;
@@ -188,6 +218,8 @@ void SceneView::draw(QPainter& painter, QSizeF size) const {
   for (int i = 0; i < static_cast<int>(scene_.Elements().size()); ++i) {
     const QRectF cell((i % columns_) * kSceneCellWidth, (i / columns_) * kSceneCellHeight, kSceneCellWidth,
                       kSceneCellHeight);
+    const QRectF shown(offset + cell.topLeft() * scale, cell.size() * scale);
+    if (!shown.intersects(dirty)) continue;
     painter.save();
     drawElement(painter, i, cell);
     painter.restore();

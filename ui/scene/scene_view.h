@@ -17,6 +17,7 @@
 #include <QRectF>
 #include <QString>
 #include <QWidget>
+#include <vector>
 
 #include "scene/scene.h"
 
@@ -53,7 +54,7 @@ class SceneView : public QWidget {
   QMenu* faultMenu(int element, QWidget* parent);
   // The scene drawn at a size, as the window shows it.
   QImage picture(QSize size) const;
-  // A step has been taken: draw anew.
+  // A step has been taken: the cells whose drawing changed are drawn anew.
   void stepped();
 
  Q_SIGNALS:
@@ -75,12 +76,15 @@ class SceneView : public QWidget {
  private:
   // Scale and offset from logical to widget coordinates for a size.
   void transformFor(QSizeF size, double& scale, QPointF& offset) const;
-  void draw(class QPainter& painter, QSizeF size) const;
+  void draw(class QPainter& painter, QSizeF size, const QRectF& dirty) const;
+  // What an element's drawing depends on; a cell is repainted when it changes.
+  std::vector<double> drawn(int element) const;
   void drawElement(class QPainter& painter, int element, const QRectF& cell) const;
 
   Scene& scene_;
   int columns_ = 1, rows_ = 1;
   int held_ = -1;  // the push button the left mouse button holds down
+  std::vector<std::vector<double>> drawn_;  // per element, as last drawn
 };
 
 }  // namespace orvex
