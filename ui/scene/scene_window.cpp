@@ -1,7 +1,9 @@
 #include "ui/scene/scene_window.h"
 
 #include <QBuffer>
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
@@ -90,13 +92,13 @@ bool SceneWindow::writePicture(const QString& path) {
 }
 
 bool SceneWindow::handleCommand(int number) {
-  if (number != cmd::kClose) return false;
-  close();
+  if (number != cmd::kCopy) return false;
+  QGuiApplication::clipboard()->setImage(view_->picture(view_->size()));
   return true;
 }
 
 std::optional<CommandState> SceneWindow::commandState(int number) const {
-  if (number != cmd::kClose) return std::nullopt;
+  if (number != cmd::kCopy) return std::nullopt;
   return CommandState{};
 }
 

@@ -47,7 +47,8 @@ class SceneWindow : public QMdiSubWindow, public CommandTarget {
   void exportPicture();
   bool writePicture(const QString& path);
 
-  // Archivo → Cerrar closes the window while it is the active one.
+  // Edición → Copiar, while the window is the active one, copies the drawing
+  // to the clipboard as an image; the other commands go on to the frame.
   bool handleCommand(int number) override;
   std::optional<CommandState> commandState(int number) const override;
 

@@ -2,6 +2,7 @@
 // shipped scene drawn and its operator elements worked with the mouse, hover
 // texts, the accident list and the red flash, the fault menu, a malformed file's
 // message, and the place and last scene kept in the settings.
+#include <QClipboard>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMenu>
@@ -73,6 +74,7 @@ class SceneWindowTest : public QObject {
  private Q_SLOTS:
   void theProgramsSceneOpensWithTheRackAndItsButtonsDriveIt() {
     Gui gui;
+    gui.addScene();
     gui.start();
     QVERIFY(gui.action(cmd::kProcessScene)->isEnabled());
     gui.switchOn();
@@ -172,7 +174,7 @@ class SceneWindowTest : public QObject {
   void hoveringShowsOperandsAndState() {
     Gui gui;
     gui.start();
-    SceneWindow* window = OpenScene(gui, gui.dir.filePath(QStringLiteral("motor/MOTOR.scene.json")));
+    SceneWindow* window = OpenScene(gui, QStringLiteral(ORVEX_SOURCE_DIR "/examples/motor/MOTOR.scene.json"));
     const Scene& scene = window->scene();
     SceneView* view = window->view();
     QCOMPARE(view->hoverText(scene.Find("marcha")),
@@ -186,6 +188,7 @@ class SceneWindowTest : public QObject {
   // time; the list keeps it after the cause has gone.
   void anAccidentFlashesAndIsListed() {
     Gui gui;
+    gui.addScene();
     gui.start();
     gui.switchOn();
     SceneWindow* window = SceneWindowOf(gui);
@@ -210,6 +213,7 @@ class SceneWindowTest : public QObject {
 
   void theContextMenuSetsAFaultThatFits() {
     Gui gui;
+    gui.addScene();
     gui.start();
     gui.switchOn();
     SceneWindow* window = SceneWindowOf(gui);
@@ -238,7 +242,7 @@ class SceneWindowTest : public QObject {
   void theDrawingIsExportedAsPng() {
     Gui gui;
     gui.start();
-    SceneWindow* window = OpenScene(gui, gui.dir.filePath(QStringLiteral("motor/MOTOR.scene.json")));
+    SceneWindow* window = OpenScene(gui, QStringLiteral(ORVEX_SOURCE_DIR "/examples/motor/MOTOR.scene.json"));
     const QString path = gui.dir.filePath(QStringLiteral("cinta.png"));
     gui.services.paths.push_back(path);
     window->exportPicture();
@@ -247,6 +251,11 @@ class SceneWindowTest : public QObject {
     const QImage written(path);
     QCOMPARE(written.size(), window->view()->size());
     QCOMPARE(written, window->view()->picture(window->view()->size()).convertToFormat(written.format()));
+
+    // Edición → Copiar, with the window active, puts the same picture on the clipboard.
+    QVERIFY(gui.action(cmd::kCopy)->isEnabled());
+    gui.window->onCommand(cmd::kCopy);
+    QCOMPARE(QGuiApplication::clipboard()->image().size(), window->view()->size());
 
     FullDisk full;
     const ScopedFileService failing(full);
@@ -303,7 +312,7 @@ class SceneWindowTest : public QObject {
   void thePlaceAndTheLastSceneAreKept() {
     Gui gui;
     gui.start();
-    const QString path = gui.dir.filePath(QStringLiteral("motor/MOTOR.scene.json"));
+    const QString path = QStringLiteral(ORVEX_SOURCE_DIR "/examples/motor/MOTOR.scene.json");
     SceneWindow* window = OpenScene(gui, path);
     QVERIFY(window);
     window->setGeometry(30, 40, 500, 400);
