@@ -25,7 +25,7 @@ target_link_libraries(orvex_scripted_services PUBLIC orvex_platform_ui)
 
 # Each subsystem's windows, on the core and the platform's services.
 set(ORVEX_UI_LAYERS)
-foreach(subsystem step blocks rack status link grading)
+foreach(subsystem step blocks rack status link grading scene)
   if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/ui/${subsystem})
     orvex_folder_files(ui/${subsystem} sources headers)
     orvex_layer(orvex_${subsystem}_ui
@@ -82,6 +82,10 @@ if(ORVEX_BENCH)
   # The whole program with the rack and a status window of 50 cells.
   add_executable(status_cpu_bench bench/ui/status_cpu_bench.cpp)
   target_link_libraries(status_cpu_bench PRIVATE orvex_shell_ui orvex_scripted_services benchmark::benchmark)
+  # The window Proceso animating the lift or the conveyor on the real timers.
+  add_executable(scene_cpu_bench bench/ui/scene_cpu_bench.cpp)
+  target_link_libraries(scene_cpu_bench PRIVATE orvex_shell_ui orvex_scripted_services benchmark::benchmark)
+  target_compile_definitions(scene_cpu_bench PRIVATE ORVEX_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   # The editor's speed on a long block: opening it and typing into it.
   add_executable(editor_bench bench/ui/editor_bench.cpp)
   target_link_libraries(editor_bench PRIVATE orvex_blocks_ui orvex_scripted_services benchmark::benchmark)

@@ -1,6 +1,8 @@
 // The desktop program under test: a main window with scripted services, its
 // settings file and a copy of the motor example in a temporary folder, ticks run
-// by calling the timer slots, clicks sent at rack coordinates.
+// by calling the timer slots, clicks sent at rack coordinates. The example's
+// process scene is left out unless a test adds it: with it the scene, not the
+// rack's switches, would write the inputs.
 #pragma once
 
 #include <QAction>
@@ -44,7 +46,7 @@ class Gui {
     QDir().mkpath(motor);
     const QDir source(QStringLiteral(ORVEX_SOURCE_DIR "/examples/motor"));
     for (const QString& name : source.entryList(QDir::Files))
-      QFile::copy(source.filePath(name), motor + QLatin1Char('/') + name);
+      if (!name.endsWith(QStringLiteral(".scene.json"))) QFile::copy(source.filePath(name), motor + QLatin1Char('/') + name);
     programPath = motor + QStringLiteral("/MOTOR.O01");
     settingsPath = dir.filePath(QStringLiteral("LUMET.INI"));
     if (settingsText) {
@@ -76,6 +78,12 @@ class Gui {
       window->engineTimer().stop();
     }
     return *window;
+  }
+
+  // The motor example's scene beside its program, so that it opens with the rack.
+  void addScene() {
+    QFile::copy(QStringLiteral(ORVEX_SOURCE_DIR "/examples/motor/MOTOR.scene.json"),
+                dir.filePath(QStringLiteral("motor/MOTOR.scene.json")));
   }
 
   // On, answering the program choice with the motor example, then one tick so

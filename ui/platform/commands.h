@@ -44,6 +44,7 @@ inline constexpr int kBreakpoint = 215;
 inline constexpr int kClearBreakpoints = 216;
 inline constexpr int kServer = 217;
 inline constexpr int kTraceDiagram = 240;  // "Diagrama de tiempos" (ui/status/trace_window.h)
+inline constexpr int kProcessScene = 241;  // "Proceso…" (ui/scene/scene_window.h)
 // Módulos (block transfer)
 inline constexpr int kSend = 501;
 inline constexpr int kReceive = 502;

@@ -16,6 +16,7 @@
 #include "ui/modbus/modbus_commands.h"
 #include "ui/platform/commands.h"
 #include "ui/platform/services.h"
+#include "ui/scene/scene_window.h"
 #include "ui/rack/module_commands.h"
 #include "ui/shell/main_window.h"
 #include "ui/shell/menu.h"
@@ -122,6 +123,7 @@ void MainWindow::createCommandTargets() {
   // themselves beside it.
   followRack();
   Append(targets_, std::make_unique<TraceCommands>(simulation_, *mdi_, services_, profile_));
+  Append(targets_, std::make_unique<SceneCommands>(simulation_, *mdi_, services_, profile_));
   editors_ = Append(targets_, std::make_unique<EditorCommands>(*this));
   connect(this, &MainWindow::editorFontChanged, editors_, &EditorCommands::applyEditorFont);
   stepCommands_ = Append(targets_, std::make_unique<StepCommands>(simulation_, services_, mdi_));

@@ -66,6 +66,7 @@ constexpr MenuCommand kSimulationMenu[] = {
     {cmd::kServer, "Ser&vidor"},
     kSeparator,
     {cmd::kTraceDiagram, "&Diagrama de tiempos"},
+    {cmd::kProcessScene, "Pr&oceso…"},
 };
 
 constexpr MenuCommand kTransferMenu[] = {
