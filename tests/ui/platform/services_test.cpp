@@ -208,31 +208,18 @@ class ServicesTest : public QObject {
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(QDir::temp().filePath(QStringLiteral("orvex-copies.pdf")));
-    bool shown = false;
+    bool chosen = false;
     bool copiesLocked = false;
-    QTimer poll;
-    int tries = 0;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-      auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
-      if (!dialog) {
-        if (++tries < 300) return;
-        poll.stop();
-        for (QWidget* w : QApplication::topLevelWidgets())
-          if (auto* other = qobject_cast<QDialog*>(w)) other->reject();
-        return;
-      }
-      poll.stop();
-      shown = true;
-      if (auto* copies = dialog->findChild<QSpinBox*>(QStringLiteral("copies"))) {
-        copiesLocked = !copies->isEnabled();
-        copies->setValue(3);
-      }
-      dialog->accept();
-    });
-    poll.start();
-    QVERIFY(services.choosePrinter(nullptr, printer));
+    const bool shown = WhenDialogShown([&] { chosen = services.choosePrinter(nullptr, printer); },
+                                       [&](QDialog& dialog) {
+                                         if (auto* copies = dialog.findChild<QSpinBox*>(QStringLiteral("copies"))) {
+                                           copiesLocked = !copies->isEnabled();
+                                           copies->setValue(3);
+                                         }
+                                         dialog.accept();
+                                       });
     QVERIFY2(shown, "the print dialog was not shown");
+    QVERIFY(chosen);
     QCOMPARE(printer.copyCount(), 1);
     QVERIFY(copiesLocked);
   }
